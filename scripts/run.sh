@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs the build dependencies, builds Zelvo and starts its window (any arguments are
+# passed on: a path joins a ".0" or offers to split any other file).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup-debian.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release -j "$(nproc)" --target zelvo zelvo-cli
+exec build/release/zelvo "$@"

@@ -1,0 +1,19 @@
+// The split engine: cuts one source file into a part set (see part_format.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/window_services.h"
+
+namespace zelvo {
+
+// Cuts inputFilename into parts of newFileSizeBytes bytes in the folder destino (with or
+// without a final "/"), named partBaseName + "." + k. Reads chkCrc through the services when
+// the checksum step begins, draws progress in picProgress and honours cancelRequested after
+// every chunk. Returns "good" or the text to show the user; sets partCount, splitStartTime and
+// splitEndTime.
+std::string SplitFiles(WindowServices& services, const std::string& inputFilename,
+                       const std::int32_t& newFileSizeBytes, const std::string& destino);
+
+}  // namespace zelvo

@@ -1,0 +1,18 @@
+// The join's copy loop: writes the rebuilt file from part 0's data and parts 1 to n.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/window_services.h"
+
+namespace zelvo {
+
+// Copies part 0 after its first headerLength bytes, then parts 1..n whole, into rebuiltPath,
+// with progress in barra (percentage of size), the medium prompts for a vanished part and
+// cancelRequested polled after every chunk. Returns an empty text when all was written,
+// the cancel text when the user cancelled, or a clear error text for a file-system failure.
+std::string copiar_partes(WindowServices& services, const std::string& base, std::int64_t headerLength,
+                          int n, const std::string& rebuiltPath, std::int32_t size);
+
+}  // namespace zelvo
