@@ -1,0 +1,69 @@
+#include "files/path_helpers.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zelvo {
+
+namespace {
+
+std::string::size_type lastSeparator(const std::string& path) {
+    return path.find_last_of("/\\");
+}
+
+// Creates a probe file exclusively and removes it again; false when it could not be created.
+bool createAndRemoveProbe(const std::string& probePath) {
+    int fd = ::open(probePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probePath.c_str());
+    return true;
+}
+
+// Like createAndRemoveProbe, under a fresh unique name (the usual probe name is taken).
+bool createAndRemoveUniqueProbe(const std::string& folder) {
+    std::string pattern = folder + "hola.bkr.XXXXXX";
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    return true;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+    if (path.empty()) return false;
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string FileNameOf(const std::string& path) {
+    auto separator = lastSeparator(path);
+    if (separator == std::string::npos) return "";
+    return path.substr(separator + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+    auto separator = lastSeparator(path);
+    if (separator == std::string::npos) return "";
+    return path.substr(0, separator + 1);
+}
+
+bool CanWriteFolder(const std::string& folder) {
+    std::string withSlash = folder;
+    if (withSlash.empty() || withSlash.back() != '/') withSlash += '/';
+    if (createAndRemoveProbe(withSlash + "hola.bkr")) return true;
+    // A file of the probe's name that is already there is left alone; probe beside it.
+    if (errno != EEXIST) return false;
+    return createAndRemoveUniqueProbe(withSlash);
+}
+
+bool RemoveFile(const std::string& path) {
+    return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
+}  // namespace zelvo

@@ -1,0 +1,29 @@
+// Path helpers shared by the engines and the choosers. None of them shows a message or lets a
+// failure escape; both "/" and "\" count as separators where said.
+#pragma once
+
+#include <string>
+
+namespace zelvo {
+
+// True when path names a regular file whose length can be read; false on any failure
+// (no such file, a folder, an empty or malformed path).
+bool FileExists(const std::string& path);
+
+// The text after the last "/" or "\". Empty when the path ends with a separator and also when
+// it holds no separator at all (a bare name gives an empty text).
+std::string FileNameOf(const std::string& path);
+
+// The text up to and including the last "/" or "\" ("/data/file.txt" gives "/data/").
+// Empty when the path holds no separator.
+std::string FolderOf(const std::string& path);
+
+// The write test of a folder: creates a probe file there ("hola.bkr", or a unique name beside
+// it when that one already exists), closes and deletes it. Never truncates or deletes a file
+// it did not create. True when the probe could be created.
+bool CanWriteFolder(const std::string& folder);
+
+// Deletes the named file; true on success, false on any failure.
+bool RemoveFile(const std::string& path);
+
+}  // namespace zelvo
