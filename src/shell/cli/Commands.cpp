@@ -1,0 +1,176 @@
+#include "shell/cli/Commands.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/SplitFiles.h"
+#include "engine/part_format.h"
+#include "engine/pegazelvoori.h"
+#include "engine/shared_values.h"
+#include "shell/cli/InterruptSignal.h"
+#include "shell/cli/PartSizeText.h"
+#include "shell/cli/TerminalServices.h"
+#include "shell/cli/TerminalText.h"
+
+namespace zelvo::cli {
+namespace {
+
+const std::string kGood = "good";
+// The join engine's text for a part 0 whose header cannot be read.
+const std::string kCorruptPart0 = "El archivo [*.0], esta corrupto..";
+const std::string kWrongSize = "Tamaño incorrecto";
+// Below this a stored CRC field means the set was cut without a checksum.
+constexpr std::int32_t kLowestRecordedCrc = 700;
+
+void printOut(const std::string& text) { std::fputs(terminalLine(text).c_str(), stdout); }
+void printErr(const std::string& text) { std::fputs(terminalLine(text).c_str(), stderr); }
+
+// The exit code for an engine result that is not "good", printed on standard error.
+int reportFailure(const std::string& result) {
+    printErr(result);
+    return interruptReceived() ? kExitInterrupted : kExitFailure;
+}
+
+std::string fileNameOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder holding path, with a final "/"; relative paths are made absolute.
+std::string folderOf(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return "./";
+    std::string folder = absolute.parent_path().string();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// A base name must name a file inside the destination, not a path out of it.
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+bool endsWithPart0(const std::string& path) { return path.size() > 2 && path.ends_with(".0"); }
+
+// Whether path names something other than a regular file (a folder, a device, a pipe).
+bool isNotRegularFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+TerminalSettings terminalSettings() {
+    TerminalSettings settings;
+    settings.interactive = isatty(STDIN_FILENO) == 1;
+    settings.showProgress = isatty(STDERR_FILENO) == 1;
+    return settings;
+}
+
+}  // namespace
+
+int reportUsageError(const std::string& error) {
+    std::fprintf(stderr, "zelvo-cli: %s\n%s", terminalText(error).c_str(), usageLines().c_str());
+    return kExitUsage;
+}
+
+int runSplit(const SplitRequest& request) {
+    const PartSize size = parsePartSize(request.sizeText);
+    if (size.verdict == PartSizeVerdict::Unparsable)
+        return reportUsageError("tamaño no válido: " + request.sizeText);
+    if (size.verdict == PartSizeVerdict::Incorrect) {
+        printErr(kWrongSize);
+        return kExitFailure;
+    }
+    const std::string baseName = request.baseName.value_or(fileNameOf(request.file));
+    if (request.baseName && !isPlainFileName(baseName))
+        return reportUsageError("el nombre base debe ser un nombre de archivo sin \"/\": " + baseName);
+    if (request.destination && request.destination->empty())
+        return reportUsageError("la carpeta de destino está vacía");
+    if (isNotRegularFile(request.file)) {
+        printErr("No es un archivo normal: " + request.file);
+        return kExitFailure;
+    }
+
+    zelvo::partBaseName = baseName;
+    zelvo::destFolder = request.destination.value_or(folderOf(request.file));
+    TerminalSettings settings = terminalSettings();
+    settings.options[EngineOption::chkCrc] = request.crc;
+    TerminalServices services(std::move(settings));
+
+    armInterruptHandler();
+    const std::string result = SplitFiles(services, request.file, size.bytes, zelvo::destFolder);
+    services.endProgress();
+    if (result != kGood) return reportFailure(result);
+
+    printOut("Archivo cortado en " + std::to_string(zelvo::partCount) + " Partes.");
+    if (request.deleteSource && unlink(request.file.c_str()) != 0) {
+        printErr("No se pudo borrar el archivo original [" + request.file + "]: " + std::strerror(errno));
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+int runJoin(const JoinRequest& request) {
+    if (!endsWithPart0(request.part0))
+        return reportUsageError("la parte 0 debe terminar en \".0\": " + request.part0);
+    if (request.destination && request.destination->empty())
+        return reportUsageError("la carpeta de destino está vacía");
+
+    TerminalSettings settings = terminalSettings();
+    settings.options[EngineOption::CheckDest] = !request.destination;
+    settings.options[EngineOption::chkCrcJoin] = request.checkCrc;
+    settings.options[EngineOption::chkDelete1] = request.deleteParts;
+    settings.browsedFolder = request.destination;
+    settings.assumeYes = request.assumeYes;
+    TerminalServices services(std::move(settings));
+
+    armInterruptHandler();
+    const std::string result = pegazelvoori(services, request.part0);
+    services.endProgress();
+    if (result != kGood) return reportFailure(result);
+    printOut("Trabajo terminado.\nSe ha recreado el archivo original.");
+    return kExitSuccess;
+}
+
+int runInfo(const std::string& part0) {
+    if (!endsWithPart0(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
+    const std::optional<PartSetReport> report = InspectPartSet(part0);
+    if (!report) {
+        printErr(kCorruptPart0);
+        return kExitFailure;
+    }
+    const PartHeader& header = report->header;
+    char crc[16] = "none";
+    if (header.crcField >= kLowestRecordedCrc)
+        std::snprintf(crc, sizeof crc, "%08" PRIx32, static_cast<std::uint32_t>(header.crcField));
+    printOut("name: " + header.name);
+    printOut("size: " + std::to_string(header.size));
+    printOut("part-size: " + std::to_string(header.partSize));
+    printOut(std::string("crc: ") + crc);
+    printOut("header-length: " + std::to_string(header.headerLength));
+    printOut("parts-found: " + std::to_string(report->partsFound));
+    printOut("parts-expected: " + std::to_string(report->partsExpected));
+    printOut("status: " + report->status);
+    return kExitSuccess;
+}
+
+int runVerify(const std::string& part0) {
+    if (!endsWithPart0(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
+    TerminalServices services(terminalSettings());
+    const std::string result = VerifyPartSet(services, part0);
+    services.endProgress();
+    if (result != "OK") {
+        printErr(result);
+        return kExitFailure;
+    }
+    printOut(result);
+    return kExitSuccess;
+}
+
+}  // namespace zelvo::cli

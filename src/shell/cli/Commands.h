@@ -1,0 +1,24 @@
+// The four commands of the terminal program. Each returns the program's exit code:
+// 0 success, 1 refused, failed or cancelled, 2 usage error, 130 interrupted by Ctrl-C.
+#pragma once
+
+#include <string>
+
+#include "shell/cli/CommandLine.h"
+
+namespace zelvo::cli {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;
+
+// Prints the usage error and the usage lines on standard error; returns kExitUsage.
+int reportUsageError(const std::string& error);
+
+int runSplit(const SplitRequest& request);
+int runJoin(const JoinRequest& request);
+int runInfo(const std::string& part0);
+int runVerify(const std::string& part0);
+
+}  // namespace zelvo::cli

@@ -1,0 +1,59 @@
+// The window services of the terminal program: boxes become text on standard error, questions
+// are answered from the terminal or by the options, progress is a line on standard error.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/window_services.h"
+#include "shell/cli/ProgressLine.h"
+
+namespace zelvo::cli {
+
+struct TerminalSettings {
+    std::map<EngineOption, bool> options;
+    // What the folder browser returns the first time it is asked; afterwards it gives up ("").
+    std::optional<std::string> browsedFolder;
+    // Answers the overwrite question Yes without asking.
+    bool assumeYes = false;
+    // Whether questions may be asked on standard input and Enter waited for.
+    bool interactive = false;
+    // Whether the progress line is drawn on standard error.
+    bool showProgress = false;
+};
+
+class TerminalServices : public WindowServices {
+public:
+    explicit TerminalServices(TerminalSettings settings);
+
+    MsgResult showMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                          const std::string& title) override;
+    void drawProgressBox(std::int16_t percentage, ProgressBox box) override;
+    void copyProgress(std::uint64_t done, std::uint64_t total) override;
+    // Nothing to do: Ctrl-C sets cancelRequested from its signal handler.
+    void handlePendingEvents() override {}
+    void hideMainWindow() override {}
+    void showMainWindow() override {}
+    void setBusyPointer(bool) override {}
+    std::string browseForFolder(const std::string& title) override;
+    bool option(EngineOption which) override;
+
+    // Wipes the progress line; call before printing the result.
+    void endProgress() { progress_.clear(); }
+
+private:
+    MsgResult answerQuestion(const std::string& text, const std::string& title);
+    void waitForEnter();
+
+    TerminalSettings settings_;
+    ProgressLine progress_;
+};
+
+// Reads one answer line from standard input while cancelRequested stays clear: Yes for a line
+// starting with "s" or "y", No for "n"; asks again on anything else. Empty on end of input or
+// when cancelRequested gets set.
+std::optional<MsgResult> readYesNo(std::FILE* prompt);
+
+}  // namespace zelvo::cli

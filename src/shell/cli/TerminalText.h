@@ -1,0 +1,17 @@
+// Making texts safe and tidy for a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zelvo::cli {
+
+// The text with "\r\n" line ends turned into "\n", and every other control character (names
+// in a part header come from outside) shown as \xNN so it cannot move the cursor or restyle
+// the terminal. Tabs and "\n" stay.
+std::string terminalText(std::string_view text);
+
+// terminalText, ending in exactly one "\n" unless it already ends in one.
+std::string terminalLine(std::string_view text);
+
+}  // namespace zelvo::cli
