@@ -1,0 +1,126 @@
+// frmMain: the program's one working window. A fixed 311 x 135 client area whose background is
+// a persistent drawing surface (the gradient), the picture, the three tiles, the embossed
+// title, the three panels parked below the visible area, and the hidden holders and triggers.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QImage>
+#include <QLabel>
+#include <QPoint>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include "engine/window_services.h"
+#include "window/PictureBox.h"
+
+namespace zelvo {
+
+class SplitPanel;
+class JoinPanel;
+class DestinationPanel;
+class QtWindowServices;
+class FrmAbout;
+
+class FrmMain : public QWidget {
+    Q_OBJECT
+public:
+    // The captions the window shows at rest and while an operation runs (or after a Cancel).
+    static constexpr const char* captionAtRest = " Zelvo v3.1";
+    static constexpr const char* captionBusy = "  Zelvo v3.1";
+    static constexpr const char* captionSplitOpen = " Cortar como";
+
+    explicit FrmMain(QWidget* parent = nullptr);
+    ~FrmMain() override;
+
+    // The window set-up for a start without a command line, in this order: gradient, frame
+    // timer, always on top, registerFileType (when set), both progress bars at 0 %, timer_reg.
+    void setUp();
+
+    // Set by start-up; setUp() calls it when set.
+    std::function<void()> registerFileType;
+    // Set by start-up; every tick of timer_reg (2000 ms) calls it with the tick number 1, 2,
+    // 3 ...; a false answer, or no function at all, stops the timer.
+    std::function<bool(int)> shortcutTick;
+
+    // What the engines use to talk to this window.
+    WindowServices& services();
+
+    // Hide / show the three tiles caja1, caja2, caja3, in this order.
+    void ocultaCajas();
+    void muestraCajas();
+
+    // The entry points of the two workflows, run when a tile is released.
+    void cmd_cortar_Click();
+    void cmd_pegar_Click();
+    // The open dialogs for the file to split and for the part 0 to join.
+    void txtSFName_Click();
+    void txtSegfname_Click();
+
+    // Opens the help (F1 and the help box).
+    void ayuda();
+
+    // The window's background drawing surface (its client area).
+    QImage& surface() { return background_; }
+
+    // Controls, topmost first.
+    DestinationPanel* Fra_destino;
+    PictureBox* caja3;
+    QLabel* lblAyuda;
+    QPushButton* cmd_pegar;
+    QPushButton* cmd_cortar;
+    PictureBox* caja2;
+    QLabel* ImgPegar;
+    QLabel* lblPegar;
+    PictureBox* caja1;
+    QLabel* ImgCortar;
+    QLabel* lblCortar;
+    QTimer* Timer_pinta;
+    QTimer* timer_reg;
+    JoinPanel* Fra_pegar;
+    SplitPanel* Fra_cortar;
+    QLabel* p2;
+    QLabel* p1;
+    QLabel* c2;
+    QLabel* c1;
+    QLabel* mensaje0;  // mensaje(0), black, on top
+    QLabel* mensaje1;  // mensaje(1), white
+    QLabel* mensaje2;  // mensaje(2), grey
+    QLabel* Image1;
+    QLabel* txtSegfname;  // holds the path of the part 0 to join
+    QLabel* txtSFName;    // holds the path of the file to split
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildTiles();
+    void buildTitleAndPictures();
+    void buildHolders();
+    void Timer_pinta_Timer();
+    void timer_reg_Timer();
+    void tilePressed(PictureBox* tile);
+    void tileReleased(PictureBox* tile);
+    void Form_MouseDown(QMouseEvent* event);
+    void Form_QueryUnload();
+
+    QImage background_;
+    std::unique_ptr<QtWindowServices> services_;
+    FrmAbout* about_ = nullptr;
+    int regTicks_ = 0;
+    bool centred_ = false;
+    // Moving the window ourselves where the window manager refuses a system move.
+    bool draggingByHand_ = false;
+    QPoint dragOffset_;
+};
+
+}  // namespace zelvo
