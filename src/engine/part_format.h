@@ -1,6 +1,7 @@
 // The part-set format: part names, part 0's header, and what a reader finds on disk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,31 @@ struct PartHeader {
     std::int32_t partSize = 0;      // length of every middle part
     std::int64_t headerLength = 0;  // H: part 0's data start at this offset
 };
+
+inline constexpr char kPartMarker[] = "?????";
+inline constexpr std::size_t kPartMarkerLength = 5;
+// A reader looks for the header in this many first bytes of part 0.
+inline constexpr std::size_t kHeaderSearchLength = 280;
+inline constexpr std::int64_t kCrcFieldOffset = 5;
+// The CRC field of a set cut without a checksum; readers take anything below 700 as "none".
+inline constexpr std::int32_t kNoCrcField = 7;
+inline constexpr std::int32_t kLowestCrcField = 700;
+
+// Part k of a set: base + "." + k, k in decimal without leading zeros.
+std::string PartPath(const std::string& base, int k);
+
+// The CRC field for a CRC-32: its absolute value taken as a signed 32-bit integer
+// (0xCBF43926 gives 0x340BC6DA); 0x80000000, which has no positive counterpart, stays as it is.
+std::int32_t CrcFieldValue(std::uint32_t crc32);
+
+// Part 0's header bytes for a name given in UTF-8 (stored as Windows-1252): marker, CRC field
+// little-endian, marker, name, marker, size, marker, part size, marker.
+std::string BuildPartHeader(std::int32_t crcField, const std::string& name, std::int32_t size,
+                            std::int32_t partSize);
+
+// The header found in the first bytes of a part 0 (only the first 280 are looked at); nothing
+// when it is corrupt, with the checks of ReadPartHeader.
+std::optional<PartHeader> ParsePartHeader(const std::string& firstBytes);
 
 // Reads and checks the header in the first 280 bytes of part 0; nothing when it is missing,
 // unreadable or corrupt (a blank name, a name that is not a plain file name, a field that is

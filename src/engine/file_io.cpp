@@ -1,0 +1,135 @@
+#include "engine/file_io.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zelvo {
+
+namespace {
+
+std::string bracketed(const std::string& path) { return "[" + path + "]"; }
+
+std::string writeFailedText(const std::string& path, int error) {
+    if (error == ENOSPC || error == EDQUOT) return diskFullText(path);
+    return "No se puede escribir el archivo " + bracketed(path);
+}
+
+}  // namespace
+
+std::string readFailedText(const std::string& path) {
+    return "No se puede leer el archivo " + bracketed(path);
+}
+
+std::string diskFullText(const std::string& path) {
+    return "Disco lleno! No se pudo escribir el archivo " + bracketed(path);
+}
+
+OpenFile::~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+std::string OpenFile::open(const std::string& path, int flags, const std::string& failureText) {
+    if (fd_ >= 0) ::close(fd_);
+    path_ = path;
+    do {
+        fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    } while (fd_ < 0 && errno == EINTR);
+    return fd_ < 0 ? failureText + " " + bracketed(path) : "";
+}
+
+std::string OpenFile::openForReading(const std::string& path) {
+    return open(path, O_RDONLY, "No se puede abrir el archivo");
+}
+
+std::string OpenFile::createForWriting(const std::string& path) {
+    return open(path, O_WRONLY | O_CREAT | O_TRUNC, "No se puede crear el archivo");
+}
+
+std::string OpenFile::openForPatching(const std::string& path) {
+    return open(path, O_WRONLY, "No se puede abrir el archivo");
+}
+
+std::string OpenFile::close() {
+    if (fd_ < 0) return "";
+    int result = ::close(fd_);
+    int error = errno;
+    fd_ = -1;
+    // Delayed write errors (a full disk on some file systems) show up only here.
+    if (result != 0 && error != EINTR) {
+        if (error == ENOSPC || error == EDQUOT) return diskFullText(path_);
+        return "No se puede cerrar el archivo " + bracketed(path_);
+    }
+    return "";
+}
+
+std::string readUpTo(OpenFile& file, void* buffer, std::size_t length, std::size_t& got) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    got = 0;
+    while (got < length) {
+        ssize_t n = ::read(file.fd(), bytes + got, length - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return readFailedText(file.path());
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return "";
+}
+
+std::string readFully(OpenFile& file, void* buffer, std::size_t length) {
+    std::size_t got = 0;
+    std::string error = readUpTo(file, buffer, length, got);
+    if (!error.empty()) return error;
+    if (got < length) return "El archivo " + bracketed(file.path()) + " se acorto durante la lectura";
+    return "";
+}
+
+std::string writeFully(OpenFile& file, const void* buffer, std::size_t length) {
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    while (length > 0) {
+        ssize_t put = ::write(file.fd(), bytes, length);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return writeFailedText(file.path(), errno);
+        if (put == 0) return diskFullText(file.path());
+        bytes += put;
+        length -= static_cast<std::size_t>(put);
+    }
+    return "";
+}
+
+std::string writeFullyAt(OpenFile& file, const void* buffer, std::size_t length, std::int64_t offset) {
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    while (length > 0) {
+        ssize_t put = ::pwrite(file.fd(), bytes, length, static_cast<off_t>(offset));
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return writeFailedText(file.path(), errno);
+        if (put == 0) return diskFullText(file.path());
+        bytes += put;
+        offset += put;
+        length -= static_cast<std::size_t>(put);
+    }
+    return "";
+}
+
+std::int64_t FileLength(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+}  // namespace zelvo

@@ -1,0 +1,83 @@
+#include "engine/part_copier.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "engine/chunk_ladder.h"
+#include "engine/crc32.h"
+
+namespace zelvo {
+
+namespace {
+
+// Below this many bytes the rest of a part is all small chunks: it is read in one go and
+// written once, while progress and the cancel test still run for every ladder chunk.
+constexpr std::int64_t kTailStart = 65536;
+
+}  // namespace
+
+PartCopier::PartCopier(bool withCrc, bool kernelCopy)
+    : buffer_(static_cast<std::size_t>(kLargestChunk)), withCrc_(withCrc), kernelCopy_(kernelCopy) {}
+
+PartCopier::Result PartCopier::copy(OpenFile& in, OpenFile& out, std::int64_t length,
+                                    const AfterChunk& afterChunk) {
+    std::int64_t toGo = length;
+    while (toGo >= kTailStart) {
+        std::int64_t chunk = ChunkLength(toGo);
+        auto size = static_cast<std::size_t>(chunk);
+        std::string error = kernelCopy_ && !withCrc_ ? copyInKernel(in, out, size)
+                                                     : copyThroughBuffer(in, out, size);
+        if (!error.empty()) return {Outcome::failed, error};
+        toGo -= chunk;
+        if (!afterChunk(chunk)) return {Outcome::stopped, ""};
+    }
+    if (toGo > 0) return copyTail(in, out, toGo, afterChunk);
+    return {Outcome::copied, ""};
+}
+
+std::string PartCopier::copyThroughBuffer(OpenFile& in, OpenFile& out, std::size_t length) {
+    std::string error = readFully(in, buffer_.data(), length);
+    if (!error.empty()) return error;
+    if (withCrc_) crc_ = crc32Update(crc_, buffer_.data(), length);
+    return writeFully(out, buffer_.data(), length);
+}
+
+std::string PartCopier::copyInKernel(OpenFile& in, OpenFile& out, std::size_t length) {
+    while (length > 0) {
+        ssize_t copied = ::copy_file_range(in.fd(), nullptr, out.fd(), nullptr, length, 0);
+        if (copied > 0) {
+            length -= static_cast<std::size_t>(copied);
+            continue;
+        }
+        if (copied < 0 && errno == EINTR) continue;
+        if (copied < 0 && (errno == ENOSPC || errno == EDQUOT)) return diskFullText(out.path());
+        // The source ended early, or the kernel cannot copy between these files: the buffer
+        // copy finishes the chunk and reports a real read or write failure with its file.
+        kernelCopy_ = false;
+        return copyThroughBuffer(in, out, length);
+    }
+    return "";
+}
+
+PartCopier::Result PartCopier::copyTail(OpenFile& in, OpenFile& out, std::int64_t length,
+                                        const AfterChunk& afterChunk) {
+    auto size = static_cast<std::size_t>(length);
+    std::string error = readFully(in, buffer_.data(), size);
+    if (!error.empty()) return {Outcome::failed, error};
+    if (withCrc_) crc_ = crc32Update(crc_, buffer_.data(), size);
+    std::int64_t reported = 0;
+    while (reported < length) {
+        std::int64_t chunk = ChunkLength(length - reported);
+        reported += chunk;
+        if (!afterChunk(chunk)) {
+            error = writeFully(out, buffer_.data(), static_cast<std::size_t>(reported));
+            if (!error.empty()) return {Outcome::failed, error};
+            return {Outcome::stopped, ""};
+        }
+    }
+    error = writeFully(out, buffer_.data(), size);
+    if (!error.empty()) return {Outcome::failed, error};
+    return {Outcome::copied, ""};
+}
+
+}  // namespace zelvo

@@ -1,0 +1,101 @@
+#include "engine/windows1252.h"
+
+#include <array>
+#include <cstdint>
+
+namespace zelvo {
+
+namespace {
+
+// Code points of the bytes 0x80 to 0x9F; the unassigned ones keep their own number.
+constexpr std::array<char32_t, 32> kHighControls{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+constexpr char kReplacement = '_';
+
+char32_t decodeByte(unsigned char byte) {
+    if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+    return byte;
+}
+
+// The Windows-1252 byte of a code point, or the replacement when it has none.
+char encodeCodePoint(char32_t codePoint) {
+    if (codePoint == U'?') return kReplacement;
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
+        return static_cast<char>(codePoint);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i)
+        if (kHighControls[i] == codePoint) return static_cast<char>(0x80 + i);
+    return kReplacement;
+}
+
+void appendUtf8(std::string& out, char32_t codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// Decodes one UTF-8 sequence at text[pos]; sets length to the bytes it takes. An invalid
+// sequence (bad lead or continuation, overlong, surrogate, beyond U+10FFFF) gives nothing and
+// length 1.
+bool decodeUtf8(const std::string& text, std::size_t pos, char32_t& codePoint, std::size_t& length) {
+    auto lead = static_cast<unsigned char>(text[pos]);
+    length = 1;
+    std::size_t extra;
+    char32_t minimum;
+    if (lead < 0x80) {
+        codePoint = lead;
+        return true;
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1, minimum = 0x80, codePoint = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, minimum = 0x800, codePoint = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, minimum = 0x10000, codePoint = lead & 0x07;
+    } else {
+        return false;
+    }
+    if (pos + extra >= text.size()) return false;
+    for (std::size_t i = 1; i <= extra; ++i) {
+        auto next = static_cast<unsigned char>(text[pos + i]);
+        if ((next & 0xC0) != 0x80) return false;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return false;
+    length = extra + 1;
+    return true;
+}
+
+}  // namespace
+
+std::string ToWindows1252(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        char32_t codePoint;
+        std::size_t length;
+        out += decodeUtf8(utf8, pos, codePoint, length) ? encodeCodePoint(codePoint) : kReplacement;
+        pos += length;
+    }
+    return out;
+}
+
+std::string FromWindows1252(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char byte : bytes) appendUtf8(out, decodeByte(static_cast<unsigned char>(byte)));
+    return out;
+}
+
+}  // namespace zelvo
