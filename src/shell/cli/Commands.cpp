@@ -12,6 +12,7 @@
 #include "engine/SplitFiles.h"
 #include "engine/part_format.h"
 #include "engine/pegazelvoori.h"
+#include "engine/result_texts.h"
 #include "engine/shared_values.h"
 #include "shell/cli/InterruptSignal.h"
 #include "shell/cli/PartSizeText.h"
@@ -21,9 +22,6 @@
 namespace zelvo::cli {
 namespace {
 
-const std::string kGood = "good";
-// The join engine's text for a part 0 whose header cannot be read.
-const std::string kCorruptPart0 = "El archivo [*.0], esta corrupto..";
 const std::string kWrongSize = "Tamaño incorrecto";
 // Below this a stored CRC field means the set was cut without a checksum.
 constexpr std::int32_t kLowestRecordedCrc = 700;
@@ -142,7 +140,7 @@ int runInfo(const std::string& part0) {
     if (!endsWithPart0(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
     const std::optional<PartSetReport> report = InspectPartSet(part0);
     if (!report) {
-        printErr(kCorruptPart0);
+        printErr(kCorruptText);
         return kExitFailure;
     }
     const PartHeader& header = report->header;

@@ -8,9 +8,6 @@
 namespace zelvo::cli {
 namespace {
 
-// At most this many fraction digits (after trailing zeros are dropped) keep the exact
-// arithmetic below inside 64 bits: 10^9 x 2^30 < 2^64.
-constexpr std::size_t kMaxFractionDigits = 9;
 // More integer digits than this is beyond any 32-bit size whatever the unit.
 constexpr std::size_t kMaxIntegerDigits = 10;
 
@@ -49,9 +46,13 @@ std::string_view withoutLeadingZeros(std::string_view digits) {
     return digits;
 }
 
-std::string_view withoutTrailingZeros(std::string_view digits) {
-    while (!digits.empty() && digits.back() == '0') digits.remove_suffix(1);
-    return digits;
+// floor(0.digits x multiplier), exactly for any number of digits: the decimal fraction is
+// multiplied digit by digit from the right, and what carries past the point is the result.
+std::uint64_t fractionTimes(std::string_view digits, std::uint64_t multiplier) {
+    std::uint64_t carry = 0;
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit)
+        carry = (static_cast<std::uint64_t>(*digit - '0') * multiplier + carry) / 10;
+    return carry;
 }
 
 }  // namespace
@@ -73,15 +74,11 @@ PartSize parsePartSize(std::string_view text) {
     if (multiplier == 0 || (hasFraction && text.empty())) return {};
 
     const std::string_view integerPart = withoutLeadingZeros(integerDigits);
-    const std::string_view fractionPart = withoutTrailingZeros(fractionDigits);
-    if (fractionPart.size() > kMaxFractionDigits) return {};
     if (negative || integerPart.size() > kMaxIntegerDigits)
         return {PartSizeVerdict::Incorrect, 0};
 
-    std::uint64_t scale = 1;
-    for (std::size_t i = 0; i < fractionPart.size(); ++i) scale *= 10;
     const std::uint64_t bytes =
-        digitsValue(integerPart) * multiplier + digitsValue(fractionPart) * multiplier / scale;
+        digitsValue(integerPart) * multiplier + fractionTimes(fractionDigits, multiplier);
     if (bytes == 0 || bytes > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
         return {PartSizeVerdict::Incorrect, 0};
     return {PartSizeVerdict::Valid, static_cast<std::int32_t>(bytes)};

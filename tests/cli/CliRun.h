@@ -1,0 +1,33 @@
+// Runs the real zelvo-cli with standard input from /dev/null and captures what it left behind.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace zelvo::test {
+
+struct CliResult {
+    int exitCode = -1;     // the exit status, or 128 + signal when a signal ended it
+    std::string out;
+    std::string err;
+};
+
+// A zelvo-cli started in the background, its output going to files in outputFolder.
+struct CliProcess {
+    pid_t pid = -1;
+    std::string outPath;
+    std::string errPath;
+};
+
+// Starts zelvo-cli with arguments in workingFolder; stdout and stderr go to files in outputFolder.
+CliProcess startCli(const std::vector<std::string>& arguments, const std::string& outputFolder,
+                    const std::string& workingFolder);
+// Waits for it to end and collects its output.
+CliResult finishCli(const CliProcess& process);
+// startCli and finishCli in one.
+CliResult runCli(const std::vector<std::string>& arguments, const std::string& outputFolder,
+                 const std::string& workingFolder);
+
+}  // namespace zelvo::test
