@@ -29,6 +29,8 @@ void ProgressLine::noteBytes(std::uint64_t done, std::uint64_t total) {
 
 void ProgressLine::show(int percentage) {
     if (!enabled_) return;
+    // The engines reset their bar to 0 % when they end; the line is about to be wiped anyway.
+    if (shown_ && percentage <= 0) return;
     const auto now = Clock::now();
     if (shown_ && percentage < 100 && now - lastDraw_ < kRedrawInterval) return;
     const double seconds = started_ ? std::chrono::duration<double>(now - start_).count() : 0.0;
