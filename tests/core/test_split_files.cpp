@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numeric>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include "engine/SplitFiles.h"
+#include "engine/chunk_ladder.h"
+#include "engine/crc32.h"
+#include "engine/part_format.h"
+#include "engine/shared_values.h"
+#include "support/ScriptedServices.h"
+#include "support/TempDir.h"
+
+namespace zelvo {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kTooSmall = "Ese archivo es mas pequeño que el tamaño del corte";
+const std::string kTooMany =
+    "Si usamos ese tamaño saldran 1,000 o mas partes....\r\n\r\nSolo puedo cortar hasta 999 segmentos.";
+const std::string kCancelled = "Operación cancelada por el usuario....";
+
+class SplitFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        partBaseName = "informe.doc";
+        cancelRequested = false;
+        fs::create_directory(dir.path() / "out");
+        out = dir.file("out");
+    }
+
+    std::string split(const std::string& source, std::int32_t partSize, const std::string& dest) {
+        return SplitFiles(services, source, partSize, dest);
+    }
+    std::string part(int k) const { return out + "/" + partBaseName + "." + std::to_string(k); }
+    int filesIn(const std::string& folder) const {
+        return static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    }
+    // Part 0's data after its header followed by the other parts, read independently of the join.
+    Bytes joinedData(int parts) const {
+        Bytes part0 = test::readFile(part(0));
+        auto header = ParsePartHeader(std::string(part0.begin(), part0.end()));
+        EXPECT_TRUE(header);
+        Bytes data(part0.begin() + (header ? header->headerLength : 0), part0.end());
+        for (int k = 1; k < parts; ++k) {
+            Bytes next = test::readFile(part(k));
+            data.insert(data.end(), next.begin(), next.end());
+        }
+        return data;
+    }
+
+    test::TempDir dir;
+    test::ScriptedServices services;
+    std::string out;
+};
+
+TEST_F(SplitFilesTest, RefusalsLeaveTheDestinationUntouched) {
+    struct Case { std::size_t sourceLength; std::int32_t partSize; std::string result; bool countReset; };
+    const std::vector<Case> cases{
+        {10, 0, "Tamaño incorrecto", false},
+        {10, -5, "Tamaño incorrecto", false},
+        {0, 5, kTooSmall, true},
+        {10, 10, kTooSmall, true},
+        {10, 11, kTooSmall, true},
+        {1000, 1, kTooMany, true},
+        {1001, 1, kTooMany, true},
+    };
+    for (const Case& c : cases) {
+        test::writeFile(dir.file("src"), test::randomBytes(c.sourceLength));
+        test::writeFile(part(0), {1, 2, 3});
+        partCount = 123;
+        EXPECT_EQ(split(dir.file("src"), c.partSize, out), c.result) << c.sourceLength << "/" << c.partSize;
+        EXPECT_EQ(partCount, c.countReset ? 0 : 123);
+        EXPECT_EQ(test::readFile(part(0)), (Bytes{1, 2, 3}));
+        EXPECT_EQ(filesIn(out), 1);
+    }
+    EXPECT_EQ(split(dir.file("absent"), 5, out), "Archivo NO existe!");
+}
+
+TEST_F(SplitFilesTest, PartSizesAndContentRebuildTheSource) {
+    struct Case { std::size_t sourceLength; std::int32_t partSize; int parts; };
+    const std::vector<Case> cases{
+        {101, 100, 2}, {300, 100, 3}, {200, 100, 2}, {999, 1, 999}, {999 * 3 + 1, 3, 1000},
+        {5000, 1447, 4}, {1048577, 524288, 3}, {2000000, 1447034, 2}, {3000000, 999999, 4},
+    };
+    for (const Case& c : cases) {
+        Bytes source = test::randomBytes(c.sourceLength, static_cast<std::uint32_t>(c.sourceLength));
+        test::writeFile(dir.file("src"), source);
+        ASSERT_EQ(split(dir.file("src"), c.partSize, out), "good") << c.sourceLength;
+        EXPECT_EQ(partCount, c.parts);
+        EXPECT_EQ(filesIn(out), c.parts);
+        std::string header = BuildPartHeader(7, "src", static_cast<std::int32_t>(c.sourceLength), c.partSize);
+        EXPECT_EQ(fs::file_size(part(0)), header.size() + static_cast<std::size_t>(c.partSize));
+        for (int k = 1; k < c.parts - 1; ++k) EXPECT_EQ(fs::file_size(part(k)), std::size_t(c.partSize));
+        EXPECT_EQ(fs::file_size(part(c.parts - 1)),
+                  c.sourceLength - std::size_t(c.parts - 1) * std::size_t(c.partSize));
+        EXPECT_EQ(joinedData(c.parts), source) << c.sourceLength;
+        fs::remove_all(out);
+        fs::create_directory(out);
+    }
+}
+
+TEST_F(SplitFilesTest, HeaderNamesTheSourceAndDestinationSlashIsOptional) {
+    test::writeFile(dir.file("  Año 2024.txt "), test::randomBytes(30));
+    ASSERT_EQ(split(dir.file("  Año 2024.txt "), 20, out), "good");
+    Bytes withoutSlash = test::readFile(part(0));
+    ASSERT_EQ(split(dir.file("  Año 2024.txt "), 20, out + "/"), "good");
+    EXPECT_EQ(test::readFile(part(0)), withoutSlash);
+    std::string expected = BuildPartHeader(7, "Año 2024.txt", 30, 20);
+    EXPECT_EQ(Bytes(withoutSlash.begin(), withoutSlash.begin() + long(expected.size())),
+              Bytes(expected.begin(), expected.end()));
+    EXPECT_NE(splitStartTime, 0);
+    EXPECT_GE(splitEndTime, splitStartTime);
+}
+
+TEST_F(SplitFilesTest, BareSourceNameStillNamesTheHeader) {
+    test::writeFile(dir.file("bare.bin"), test::randomBytes(50));
+    fs::path previous = fs::current_path();
+    fs::current_path(dir.path());
+    std::string result = split("bare.bin", 20, "out");
+    fs::current_path(previous);
+    ASSERT_EQ(result, "good");
+    auto header = ReadPartHeader(part(0));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->name, "bare.bin");
+}
+
+TEST_F(SplitFilesTest, CrcFieldHoldsTheChecksumOnlyWhenAsked) {
+    for (std::size_t length : {std::size_t(2000), std::size_t(700000), std::size_t(1447035)}) {
+        Bytes source = test::randomBytes(length, static_cast<std::uint32_t>(length));
+        test::writeFile(dir.file("src"), source);
+        std::int32_t expectedField = CrcFieldValue(crc32Update(0, source.data(), source.size()));
+        for (bool withCrc : {true, false}) {
+            services.options[EngineOption::chkCrc] = withCrc;
+            services.optionReads.clear();
+            ASSERT_EQ(split(dir.file("src"), std::int32_t(length / 2), out), "good");
+            auto header = ReadPartHeader(part(0));
+            ASSERT_TRUE(header);
+            EXPECT_EQ(header->crcField, withCrc ? expectedField : 7) << length;
+            EXPECT_EQ(services.optionReads, std::vector<EngineOption>{EngineOption::chkCrc});
+        }
+    }
+}
+
+TEST_F(SplitFilesTest, ClearingStopsAtTheEighthAbsentNumber) {
+    for (int k : {0, 1, 2, 3, 12, 13, 14, 15, 16, 17, 18, 19, 20}) test::writeFile(part(k), {9});
+    test::writeFile(dir.file("src"), test::randomBytes(15));
+    ASSERT_EQ(split(dir.file("src"), 10, out), "good");
+    EXPECT_FALSE(fs::exists(part(2)));
+    EXPECT_FALSE(fs::exists(part(3)));
+    for (int k = 12; k <= 20; ++k) EXPECT_EQ(test::readFile(part(k)), Bytes{9}) << k;
+
+    for (int k = 0; k <= 12; ++k) test::writeFile(part(k), {9});
+    ASSERT_EQ(split(dir.file("src"), 10, out), "good");
+    for (int k = 2; k <= 12; ++k) EXPECT_FALSE(fs::exists(part(k))) << k;
+}
+
+TEST_F(SplitFilesTest, ProgressAfterEveryChunkThenZero) {
+    const std::int64_t length = 1447034 + 100;
+    test::writeFile(dir.file("src"), test::randomBytes(std::size_t(length)));
+    ASSERT_EQ(split(dir.file("src"), 1447034, out), "good");
+
+    std::vector<std::int16_t> expected{0};
+    std::int64_t done = 0;
+    for (std::int64_t partLength : {std::int64_t(1447034), std::int64_t(100)})
+        for (std::int64_t toGo = partLength; toGo > 0;) {
+            std::int64_t chunk = ChunkLength(toGo);
+            toGo -= chunk;
+            done += chunk;
+            expected.push_back(static_cast<std::int16_t>(done * 100 / length));
+        }
+    expected.push_back(0);
+    std::vector<std::int16_t> drawn;
+    for (const auto& p : services.progress) {
+        EXPECT_EQ(p.box, ProgressBox::picProgress);
+        drawn.push_back(p.percentage);
+    }
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(services.eventCalls, int(expected.size()) - 2);
+    EXPECT_EQ(services.lastDone, std::uint64_t(length));
+    EXPECT_EQ(services.lastTotal, std::uint64_t(length));
+    EXPECT_EQ(expected[expected.size() - 2], 100);
+}
+
+TEST_F(SplitFilesTest, CancelDuringPartTwoKeepsWhatWasWritten) {
+    const std::int32_t partSize = 100000;
+    std::vector<std::int64_t> ladder;
+    for (std::int64_t toGo = partSize; toGo > 0; toGo -= ladder.back()) ladder.push_back(ChunkLength(toGo));
+    ASSERT_GT(int(ladder.size()), 3);
+    const int cancelAtEvent = 2 * int(ladder.size()) + 2;
+    services.onEvents = [&](int call) {
+        if (call == cancelAtEvent) cancelRequested = true;
+    };
+    test::writeFile(dir.file("src"), test::randomBytes(5 * partSize));
+    partCount = 77;
+    EXPECT_EQ(split(dir.file("src"), partSize, out), kCancelled);
+    EXPECT_FALSE(cancelRequested);
+    EXPECT_EQ(partCount, 0);
+    EXPECT_EQ(services.progress.back().percentage, 0);
+    EXPECT_EQ(fs::file_size(part(1)), std::size_t(partSize));
+    // The chunk during which the cancel arrived stays written.
+    EXPECT_EQ(fs::file_size(part(2)), std::size_t(std::accumulate(ladder.begin(), ladder.begin() + 3, 0LL)));
+    EXPECT_FALSE(fs::exists(part(3)));
+    EXPECT_FALSE(fs::exists(part(4)));
+}
+
+TEST_F(SplitFilesTest, CancelRequestedBeforeTheStartIsCleared) {
+    cancelRequested = true;
+    test::writeFile(dir.file("src"), test::randomBytes(300));
+    EXPECT_EQ(split(dir.file("src"), 100, out), "good");
+    EXPECT_EQ(partCount, 3);
+}
+
+TEST_F(SplitFilesTest, NeverWritesOverItsOwnSource) {
+    Bytes source = test::randomBytes(300);
+    struct Case { const char* why; std::string sourcePath; std::string linkPath; };
+    const std::vector<Case> cases{
+        {"source named like part 2", part(2), ""},
+        {"source named like part 0", part(0), ""},
+        {"hard link among the parts", dir.file("src"), part(1)},
+        {"symbolic link among the parts", dir.file("src"), part(0)},
+    };
+    for (const Case& c : cases) {
+        test::writeFile(c.sourcePath, source);
+        if (!c.linkPath.empty()) {
+            if (std::string(c.why).starts_with("hard"))
+                fs::create_hard_link(c.sourcePath, c.linkPath);
+            else
+                fs::create_symlink(c.sourcePath, c.linkPath);
+        }
+        std::string result = split(c.sourcePath, 100, out);
+        EXPECT_TRUE(result.starts_with("El archivo a cortar no puede ser una de sus propias partes")) << c.why;
+        EXPECT_EQ(test::readFile(c.sourcePath), source) << c.why;
+        fs::remove_all(out);
+        fs::create_directory(out);
+    }
+}
+
+TEST_F(SplitFilesTest, SourceBeyondTwoGigabytesIsRefusedBeforeClearing) {
+    std::string big = dir.file("big");
+    test::writeFile(big, {});
+    fs::resize_file(big, 2147483648ull);
+    test::writeFile(part(0), {4});
+    EXPECT_EQ(split(big, 1447034, out),
+              "El archivo es demasiado grande: solo puedo cortar archivos de hasta 2,147,483,647 bytes.");
+    EXPECT_EQ(test::readFile(part(0)), Bytes{4});
+}
+
+TEST_F(SplitFilesTest, NameTooLongForTheHeaderIsRefusedBeforeClearing) {
+    std::string longName(250, 'n');
+    test::writeFile(dir.file(longName), test::randomBytes(300));
+    test::writeFile(part(0), {4});
+    std::string result = split(dir.file(longName), 100, out);
+    EXPECT_TRUE(result.starts_with("El nombre del archivo [")) << result;
+    EXPECT_EQ(test::readFile(part(0)), Bytes{4});
+}
+
+TEST_F(SplitFilesTest, FileSystemFailuresBecomeTexts) {
+    test::writeFile(dir.file("src"), test::randomBytes(300));
+    EXPECT_EQ(split(dir.file("src"), 100, dir.file("no-such-folder")),
+              "No se puede crear el archivo [" + dir.file("no-such-folder") + "/informe.doc.0]");
+}
+
+TEST_F(SplitFilesTest, DiskFullIsReportedAndNothingCrashes) {
+    if (::mount("tmpfs", out.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+    Bytes source = test::randomBytes(3 * 1024 * 1024);
+    test::writeFile(dir.file("src"), source);
+    for (bool withCrc : {false, true}) {
+        services.options[EngineOption::chkCrc] = withCrc;
+        std::string result = split(dir.file("src"), 1000000, out);
+        EXPECT_TRUE(result.starts_with("Disco lleno! No se pudo escribir el archivo [" + out + "/informe.doc."))
+            << result;
+        EXPECT_EQ(test::readFile(dir.file("src")), source);
+    }
+    ::umount(out.c_str());
+}
+
+}  // namespace
+}  // namespace zelvo
