@@ -1,0 +1,56 @@
+#include "shell/FrmAbout.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "shell/maker_info.h"
+#include "window/DrawnLook.h"
+#include "window/Pictures.h"
+
+namespace zelvo {
+
+FrmAbout::FrmAbout()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      Label1(new QLabel(kMakerEmail, this)),
+      Timer1(new QTimer(this)) {
+    setObjectName("frmabout");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(258, 143);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(80, 115, 171, 21);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFont(arialPixels(13, true));
+    Label1->setStyleSheet("color: rgb(255, 128, 0); background-color: black;");
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(4000);
+    Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &FrmAbout::Timer1_Timer);
+}
+
+void FrmAbout::Form_Load() {
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    show();
+    Timer1->start();
+}
+
+void FrmAbout::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, picture("about"));
+}
+
+// Ends the program at once: every window goes, and every event loop, nested ones included
+// (a message box still open, say), returns.
+void FrmAbout::Timer1_Timer() {
+    Timer1->stop();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this) window->hide();
+    }
+    close();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace zelvo

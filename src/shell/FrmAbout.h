@@ -1,0 +1,29 @@
+// frmabout: the picture window with the maker's contact, shown when the main window closes;
+// it ends the program 4 seconds after it appears.
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+namespace zelvo {
+
+class FrmAbout : public QWidget {
+    Q_OBJECT
+public:
+    FrmAbout();
+
+    // Shows the window centred on the screen and starts Timer1.
+    void Form_Load();
+
+    QLabel* Label1;  // the maker's e-mail address
+    QTimer* Timer1;  // 4000 ms
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Timer1_Timer();
+};
+
+}  // namespace zelvo

@@ -1,0 +1,41 @@
+#include "shell/Help.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+#include <QUrl>
+#include <QWidget>
+
+#include "shell/maker_info.h"
+
+namespace zelvo {
+
+QStringList helpFolders() {
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    return {programFolder, QDir::cleanPath(programFolder + "/../share/zelvo")};
+}
+
+QString helpFilePath() {
+    for (const QString& folder : helpFolders()) {
+        const QFileInfo page(QDir(folder).filePath("zelvo.html"));
+        if (page.isFile()) return page.absoluteFilePath();
+    }
+    return {};
+}
+
+void ayuda(QWidget& mainWindow, WindowServices& services) {
+    const QString page = helpFilePath();
+    if (page.isEmpty()) {
+        services.showMessage(std::string("Al parecer ha borrado el archivo de ayuda...\r\n") +
+                                 "Bajelo de " + kMakerWebSite,
+                             MsgButtons::Ok, MsgIcon::Information, " Morvane");
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    const QScreen* screen = mainWindow.screen();
+    mainWindow.move(screen ? screen->geometry().topLeft() : QPoint(0, 0));
+}
+
+}  // namespace zelvo

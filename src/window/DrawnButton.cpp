@@ -1,0 +1,47 @@
+#include "window/DrawnButton.h"
+
+#include <QMouseEvent>
+
+#include "window/DrawnLook.h"
+
+namespace zelvo {
+
+DrawnButton::DrawnButton(const QString& caption, const QString& toolTip, int captionWidth,
+                         const QString& captionName, QWidget* parent)
+    : PictureBox(QColor(0, 109, 170), parent), caption_(new QLabel(caption, this)) {
+    caption_->setObjectName(captionName);
+    caption_->setGeometry(0, 5, captionWidth, 21);
+    caption_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    caption_->setFont(arialPixels(11, true));
+    caption_->setStyleSheet("color: rgb(255, 255, 255); background: transparent;");
+    caption_->setToolTip(toolTip);
+    caption_->installEventFilter(this);
+}
+
+void DrawnButton::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void DrawnButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+    }
+}
+
+// A click on the caption is a click on the button.
+bool DrawnButton::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != caption_) return PictureBox::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress ||
+        event->type() == QEvent::MouseButtonDblClick) {
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            caption_->rect().contains(mouse->position().toPoint())) {
+            emit clicked();
+        }
+        return true;
+    }
+    return PictureBox::eventFilter(watched, event);
+}
+
+}  // namespace zelvo

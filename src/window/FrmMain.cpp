@@ -1,0 +1,387 @@
+#include "window/FrmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include "engine/DrawProgress.h"
+#include "engine/shared_values.h"
+#include "files/CFileDialog.h"
+#include "files/path_helpers.h"
+#include "shell/FrmAbout.h"
+#include "shell/Help.h"
+#include "window/DestinationPanel.h"
+#include "window/DrawnLook.h"
+#include "window/JoinPanel.h"
+#include "window/LayoutKit.h"
+#include "window/Pictures.h"
+#include "window/QtWindowServices.h"
+#include "window/SplitPanel.h"
+
+namespace zelvo {
+namespace {
+
+const QColor kTileColour(0, 109, 170);
+
+// Trims blanks (not other white space) at both ends, as the program's texts are trimmed.
+QString trimBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ') ++first;
+    while (last > first && text[last - 1] == u' ') --last;
+    return text.mid(first, last - first);
+}
+
+QLabel* makeImage(QWidget* parent, const QString& name, const QPixmap& picture, const QRect& place) {
+    auto* image = new QLabel(parent);
+    image->setObjectName(name);
+    image->setGeometry(place);
+    image->setPixmap(picture);
+    return image;
+}
+
+PictureBox* makeTile(QWidget* parent, const QString& name, const QRect& place) {
+    auto* tile = new PictureBox(kTileColour, parent);
+    tile->setObjectName(name);
+    tile->setGeometry(place);
+    return tile;
+}
+
+QLabel* makeTileCaption(QWidget* tile, const QString& name, const QString& text,
+                        const QColor& colour, const QString& toolTip) {
+    QLabel* caption = makeLabel(tile, name, text, QRect(0, 35, 91, 21), colour, toolTip);
+    caption->setFont(arialPixels(11, true));
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return caption;
+}
+
+}  // namespace
+
+FrmMain::FrmMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      background_(311, 135, QImage::Format_RGB32),
+      services_(std::make_unique<QtWindowServices>(*this)) {
+    setObjectName("frmMain");
+    setWindowTitle(captionAtRest);
+    setWindowIcon(programIcon());
+    setFixedSize(311, 135);
+    setFont(arialPixels(11, false));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    background_.fill(kWindowBackground);
+    buildControls();
+    // The window sees every key before the control that has the focus (F1 anywhere).
+    qApp->installEventFilter(this);
+}
+
+FrmMain::~FrmMain() = default;
+
+// Built bottom of the stacking order first, so each control lies above those before it.
+void FrmMain::buildControls() {
+    buildHolders();
+    buildTitleAndPictures();
+    Fra_cortar = new SplitPanel(this);
+    Fra_pegar = new JoinPanel(this);
+
+    timer_reg = new QTimer(this);
+    timer_reg->setObjectName("timer_reg");
+    timer_reg->setInterval(2000);
+    connect(timer_reg, &QTimer::timeout, this, &FrmMain::timer_reg_Timer);
+    Timer_pinta = new QTimer(this);
+    Timer_pinta->setObjectName("Timer_pinta");
+    Timer_pinta->setInterval(300);
+    Timer_pinta->setSingleShot(true);
+    connect(Timer_pinta, &QTimer::timeout, this, &FrmMain::Timer_pinta_Timer);
+
+    buildTiles();
+    Fra_destino = new DestinationPanel(this);
+}
+
+void FrmMain::buildHolders() {
+    txtSFName = makeLabel(this, "txtSFName", QString(), QRect(0, 205, 216, 19), Qt::black);
+    paintBackground(txtSFName, QColor(0, 128, 0));
+    txtSFName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    txtSegfname = makeLabel(this, "txtSegfname", QString(), QRect(0, 185, 216, 19), Qt::black);
+    paintBackground(txtSegfname, QColor(23, 159, 210));
+    txtSegfname->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+}
+
+void FrmMain::buildTitleAndPictures() {
+    Image1 = makeImage(this, "Image1", picture("program"), QRect(-2, 5, 114, 132));
+    const QString title = "Morvane's  Zelvo";
+    mensaje2 = makeLabel(this, "mensaje(2)", title, QRect(127, 112, 223, 19), QColor(128, 128, 128));
+    mensaje1 = makeLabel(this, "mensaje(1)", title, QRect(125, 110, 223, 19), Qt::white);
+    mensaje0 = makeLabel(this, "mensaje(0)", title, QRect(126, 111, 223, 19), Qt::black);
+    for (QLabel* copy : {mensaje2, mensaje1, mensaje0}) copy->setFont(arialPixels(16, true));
+
+    c1 = makeImage(this, "c1", picture("split"), QRect(115, 200, 48, 29));
+    c2 = makeImage(this, "c2", picture("split-pressed"), QRect(105, 200, 48, 29));
+    p1 = makeImage(this, "p1", picture("join"), QRect(105, 200, 42, 29));
+    p2 = makeImage(this, "p2", picture("join-pressed"), QRect(100, 200, 42, 29));
+}
+
+void FrmMain::buildTiles() {
+    caja1 = makeTile(this, "caja1", QRect(110, 15, 91, 53));
+    const QString splitTip = " Split a File ";
+    caja1->setToolTip(splitTip);
+    lblCortar = makeTileCaption(caja1, "lblCortar", "CORTAR", Qt::white, splitTip);
+    ImgCortar = makeImage(caja1, "ImgCortar", c1->pixmap(), QRect(23, 5, 48, 29));
+    ImgCortar->setToolTip(splitTip);
+
+    caja2 = makeTile(this, "caja2", QRect(215, 15, 91, 53));
+    const QString joinTip = " Rebuild a File ";
+    caja2->setToolTip(joinTip);
+    lblPegar = makeTileCaption(caja2, "lblPegar", " PEGAR", Qt::white, joinTip);
+    ImgPegar = makeImage(caja2, "ImgPegar", p1->pixmap(), QRect(25, 5, 42, 29));
+    ImgPegar->setToolTip(joinTip);
+
+    cmd_cortar = new QPushButton("cortar", this);
+    cmd_cortar->setObjectName("cmd_cortar");
+    cmd_cortar->setGeometry(135, 550, 61, 18);
+    connect(cmd_cortar, &QPushButton::clicked, this, &FrmMain::cmd_cortar_Click);
+    cmd_pegar = new QPushButton("pegar", this);
+    cmd_pegar->setObjectName("cmd_pegar");
+    cmd_pegar->setGeometry(75, 550, 56, 16);
+    connect(cmd_pegar, &QPushButton::clicked, this, &FrmMain::cmd_pegar_Click);
+
+    caja3 = makeTile(this, "caja3", QRect(160, 78, 91, 24));
+    lblAyuda = makeLabel(caja3, "lblAyuda", "HELP", QRect(0, 5, 91, 21), QColor(255, 224, 192),
+                         " Ayuda ");
+    lblAyuda->setFont(arialPixels(11, true));
+    lblAyuda->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    for (QWidget* part : {static_cast<QWidget*>(caja1), static_cast<QWidget*>(ImgCortar),
+                          static_cast<QWidget*>(lblCortar), static_cast<QWidget*>(caja2),
+                          static_cast<QWidget*>(ImgPegar), static_cast<QWidget*>(lblPegar),
+                          static_cast<QWidget*>(caja3), static_cast<QWidget*>(lblAyuda)}) {
+        part->installEventFilter(this);
+    }
+}
+
+WindowServices& FrmMain::services() { return *services_; }
+
+void FrmMain::setUp() {
+    FadeBox(background_, rgb(255, 255, 0), rgb(255, 104, 0));
+    update();
+    Timer_pinta->start();
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (wasVisible) show();
+    if (registerFileType) registerFileType();
+    std::int16_t empty = 0;
+    DrawProgress(services(), empty, ProgressBox::picProgress);
+    empty = 0;
+    DrawProgress(services(), empty, ProgressBox::barra);
+    timer_reg->start();
+}
+
+void FrmMain::Timer_pinta_Timer() {
+    for (QWidget* w : {static_cast<QWidget*>(Fra_pegar), static_cast<QWidget*>(Fra_pegar->Frame3),
+                       static_cast<QWidget*>(Fra_cortar),
+                       static_cast<QWidget*>(Fra_cortar->Option1),
+                       static_cast<QWidget*>(Fra_cortar->Option2)}) {
+        paintBackground(w, kWindowBackground);
+    }
+    const std::int32_t panel = rgb(192, 208, 240);
+    dibuja(*caja1, rgb(255, 224, 0), rgb(255, 184, 0));
+    dibuja(*caja2, rgb(255, 220, 0), rgb(255, 184, 0));
+    dibuja(*caja3, rgb(255, 168, 0), rgb(255, 144, 0));
+    dibuja(*Fra_pegar->pegar, panel, panel);
+    dibuja(*Fra_pegar->b_Xcancelar2, panel, panel);
+    dibuja(*Fra_cortar->lblInitialize, panel, panel);
+    dibuja(*Fra_cortar->b_Xcancelar, panel, panel);
+    dibuja(*Fra_destino->btn_select, panel, panel);
+    dibuja(*Fra_destino->cmdHecho, panel, panel);
+    Timer_pinta->stop();
+}
+
+void FrmMain::timer_reg_Timer() {
+    ++regTicks_;
+    if (!shortcutTick || !shortcutTick(regTicks_)) timer_reg->stop();
+}
+
+void FrmMain::ocultaCajas() {
+    caja1->hide();
+    caja2->hide();
+    caja3->hide();
+}
+
+void FrmMain::muestraCajas() {
+    caja1->show();
+    caja2->show();
+    caja3->show();
+}
+
+void FrmMain::cmd_cortar_Click() {
+    ocultaCajas();
+    Fra_cortar->Option1->click();
+    txtSFName_Click();
+    if (trimBlanks(txtSFName->text()).isEmpty()) return;
+    setWindowTitle(captionSplitOpen);
+    QString suggestion =
+        trimBlanks(QString::fromStdString(FileNameOf(txtSFName->text().toStdString())));
+    suggestion.replace(u' ', u'_');
+    Fra_cortar->txt_newname->setText(suggestion);
+    Fra_cortar->move(0, 0);
+}
+
+void FrmMain::txtSFName_Click() {
+    CFileDialog dialog;
+    dialog.setDialogTitle("Abrir");
+    dialog.setFilter("All Files (*.*)|*.*");
+    dialog.setFilterIndex(0);
+    dialog.setFlags(4100);
+    dialog.setHWndParent(this);
+    if (dialog.Show(true)) {
+        txtSFName->setText(QString::fromStdString(dialog.Filename()));
+    } else {
+        muestraCajas();
+    }
+}
+
+void FrmMain::cmd_pegar_Click() {
+    ocultaCajas();
+    txtSegfname_Click();
+    if (trimBlanks(txtSegfname->text()).isEmpty()) return;
+    // A cancelled dialog showed the tiles again while an earlier choice still stands; they
+    // lie above the join panel, so they go before the panel comes in.
+    ocultaCajas();
+    Fra_pegar->move(0, 0);
+    std::int16_t empty = 0;
+    DrawProgress(services(), empty, ProgressBox::barra);
+}
+
+void FrmMain::txtSegfname_Click() {
+    CFileDialog dialog;
+    dialog.setDialogTitle("Abrir");
+    dialog.setFilter("All Files (*.0)|*.0");
+    dialog.setFilterIndex(0);
+    dialog.setFlags(12292);
+    dialog.setHWndParent(this);
+    if (dialog.Show(true)) {
+        txtSegfname->setText(QString::fromStdString(dialog.Filename()));
+    } else {
+        muestraCajas();
+    }
+}
+
+void FrmMain::ayuda() { zelvo::ayuda(*this, services()); }
+
+void FrmMain::tilePressed(PictureBox* tile) {
+    if (tile == caja1) {
+        ImgCortar->setPixmap(c2->pixmap());
+    } else {
+        ImgPegar->setPixmap(p2->pixmap());
+    }
+    push_ini(*tile);
+}
+
+void FrmMain::tileReleased(PictureBox* tile) {
+    if (tile == caja1) {
+        ImgCortar->setPixmap(c1->pixmap());
+        push_Fin(*caja1);
+        cmd_cortar->click();
+    } else {
+        ImgPegar->setPixmap(p1->pixmap());
+        push_Fin(*caja2);
+        cmd_pegar->click();
+    }
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+            ayuda();
+            return true;
+        }
+        return false;
+    }
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    const bool release = type == QEvent::MouseButtonRelease;
+    if (!press && !release) return QWidget::eventFilter(watched, event);
+
+    PictureBox* tile = nullptr;
+    if (watched == caja1 || watched == ImgCortar || watched == lblCortar) tile = caja1;
+    if (watched == caja2 || watched == ImgPegar || watched == lblPegar) tile = caja2;
+    if (tile) {
+        if (press) tilePressed(tile);
+        if (release) tileReleased(tile);
+        return true;
+    }
+    if (watched == caja3) {
+        if (press) {
+            pushbutton(*caja3);
+            ayuda();
+        }
+        return true;
+    }
+    if (watched == lblAyuda) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (release && mouse->button() == Qt::LeftButton &&
+            lblAyuda->rect().contains(mouse->position().toPoint())) {
+            pushbutton(*caja3);
+            ayuda();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmMain::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, background_);
+}
+
+void FrmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+    Form_QueryUnload();
+    event->accept();
+}
+
+void FrmMain::Form_QueryUnload() {
+    cancelRequested = true;
+    if (about_) return;
+    about_ = new FrmAbout();
+    about_->Form_Load();
+}
+
+// Only a press on the bare background arrives here with no control under the pointer:
+// labels and pictures pass their presses on to the window, and those must not drag it.
+void FrmMain::mousePressEvent(QMouseEvent* event) {
+    if (childAt(event->position().toPoint()) != nullptr) return;
+    Form_MouseDown(event);
+}
+
+void FrmMain::Form_MouseDown(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    if (windowHandle() && windowHandle()->startSystemMove()) return;
+    draggingByHand_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - pos();
+}
+
+void FrmMain::mouseMoveEvent(QMouseEvent* event) {
+    if (draggingByHand_) move(event->globalPosition().toPoint() - dragOffset_);
+}
+
+void FrmMain::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) draggingByHand_ = false;
+}
+
+}  // namespace zelvo

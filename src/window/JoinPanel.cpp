@@ -1,0 +1,41 @@
+#include "window/JoinPanel.h"
+
+#include "window/FrmMain.h"
+#include "window/LayoutKit.h"
+
+namespace zelvo {
+
+// Built bottom of the stacking order first, so each control lies above those before it.
+JoinPanel::JoinPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
+    shapePanel(this, "Fra_pegar", QRect(0, 140, 311, 136));
+    Frame3 = new QFrame(this);
+    shapePanel(Frame3, "Frame3", QRect(7, 10, 296, 116));
+
+    const QString option = " Opcion de Pegar ";
+    Label_3 = makeLabel(Frame3, "Label(3)", "Check   CRC", QRect(224, 51, 65, 13), kNavy, option);
+    Label_10 =
+        makeLabel(Frame3, "Label(10)", "Borrar fuentes ", QRect(129, 51, 71, 13), kNavy, option);
+    Label_9 =
+        makeLabel(Frame3, "Label(9)", "Origen = Destino ", QRect(26, 51, 82, 13), kNavy, option);
+
+    barra = new PictureBox(Qt::black, Frame3);
+    barra->setObjectName("barra");
+    barra->setGeometry(12, 20, 274, 17);
+    barra->setSunkenBorder(true);
+
+    chkCrcJoin = makeCheckBox(Frame3, "chkCrcJoin", QRect(208, 51, 13, 13), false);
+    chkDelete1 = makeCheckBox(Frame3, "chkDelete(1)", QRect(113, 51, 13, 13), false);
+    CheckDest = makeCheckBox(Frame3, "CheckDest", QRect(10, 51, 13, 13), true);
+
+    pegar = new DrawnButton("Pegar Archivos", " Rebuild a File ", 116, "Label1", Frame3);
+    pegar->setObjectName("pegar");
+    pegar->setGeometry(25, 80, 116, 26);
+    Label1 = pegar->caption();
+
+    b_Xcancelar2 = new DrawnButton("Cancelar", " Cancel ", 116, "Label2", Frame3);
+    b_Xcancelar2->setObjectName("b_Xcancelar2");
+    b_Xcancelar2->setGeometry(155, 80, 116, 26);
+    Label2 = b_Xcancelar2->caption();
+}
+
+}  // namespace zelvo

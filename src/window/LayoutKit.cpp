@@ -1,0 +1,55 @@
+#include "window/LayoutKit.h"
+
+#include <QPalette>
+
+namespace zelvo {
+
+void paintBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place,
+                  const QColor& textColour, const QString& toolTip) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, textColour);
+    label->setPalette(palette);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (!toolTip.isEmpty()) label->setToolTip(toolTip);
+    return label;
+}
+
+QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QRect& place, bool checked) {
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(name);
+    box->setGeometry(place);
+    box->setChecked(checked);
+    return box;
+}
+
+QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& text,
+                         const QRect& place, const QColor& textColour, bool selected) {
+    auto* option = new QRadioButton(text, parent);
+    option->setObjectName(name);
+    option->setGeometry(place);
+    QPalette palette = option->palette();
+    palette.setColor(QPalette::WindowText, textColour);
+    option->setPalette(palette);
+    paintBackground(option, kWindowBackground);
+    option->setChecked(selected);
+    return option;
+}
+
+void shapePanel(QFrame* frame, const QString& name, const QRect& place) {
+    frame->setObjectName(name);
+    frame->setGeometry(place);
+    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    paintBackground(frame, kWindowBackground);
+}
+
+}  // namespace zelvo

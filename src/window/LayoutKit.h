@@ -1,0 +1,35 @@
+// Small builders for the window's plain controls: each sets the objectName, the place, the
+// colours and the tool-tip in one call, so the layout code reads like the layout itself.
+#pragma once
+
+#include <QCheckBox>
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QRadioButton>
+#include <QRect>
+#include <QString>
+
+namespace zelvo {
+
+inline const QColor kWindowBackground(192, 208, 240);
+inline const QColor kNavy(0, 0, 128);
+
+// Gives a widget a solid background colour.
+void paintBackground(QWidget* widget, const QColor& colour);
+
+// A transparent label with its text colour; the font stays the parent's unless changed.
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place,
+                  const QColor& textColour, const QString& toolTip = {});
+
+// A check box without a caption of its own.
+QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QRect& place, bool checked);
+
+// An option button with its text and background colours.
+QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& text,
+                         const QRect& place, const QColor& textColour, bool selected);
+
+// A panel frame in the window's background colour, at its place.
+void shapePanel(QFrame* frame, const QString& name, const QRect& place);
+
+}  // namespace zelvo

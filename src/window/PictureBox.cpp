@@ -1,0 +1,50 @@
+#include "window/PictureBox.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <qdrawutil.h>
+
+namespace zelvo {
+
+PictureBox::PictureBox(const QColor& background, QWidget* parent)
+    : QWidget(parent), background_(background) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    fitSurface();
+}
+
+void PictureBox::setSunkenBorder(bool sunken) {
+    sunken_ = sunken;
+    fitSurface();
+    update();
+}
+
+void PictureBox::clearSurface() { surface_.fill(background_); }
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (sunken_) {
+        qDrawWinPanel(&painter, rect(), palette(), true);
+    }
+    painter.drawImage(borderWidth(), borderWidth(), surface_);
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitSurface();
+}
+
+// Keeps what was drawn when the size changes; new area takes the background colour.
+void PictureBox::fitSurface() {
+    const QSize inner(std::max(1, width() - 2 * borderWidth()),
+                      std::max(1, height() - 2 * borderWidth()));
+    if (surface_.size() == inner) return;
+    QImage resized(inner, QImage::Format_RGB32);
+    resized.fill(background_);
+    if (!surface_.isNull()) {
+        QPainter painter(&resized);
+        painter.drawImage(0, 0, surface_);
+    }
+    surface_ = resized;
+}
+
+}  // namespace zelvo

@@ -1,0 +1,31 @@
+#include "window/ProgressDrawing.h"
+
+#include <cmath>
+
+#include <QPainter>
+
+namespace zelvo {
+
+void drawProgress(PictureBox& box, std::int16_t percentage) {
+    box.clearSurface();
+    QImage& surface = box.surface();
+    const int innerHeight = surface.height();
+    QPainter painter(&surface);
+    if (percentage > 0) {
+        const int barEnd = static_cast<int>(std::lround(percentage * 2.71));
+        // Strip i sits at i/256 of the height; strips sharing a pixel row: the last one shows.
+        for (int i = 0; i < 256; ++i) {
+            const int row = i * innerHeight / 256;
+            painter.fillRect(QRect(0, row, barEnd, 1), QColor(255, 255 - i, 0));
+        }
+    }
+    painter.setPen(percentage >= 5 ? Qt::black : Qt::white);
+    painter.setFont(box.font());
+    const int top = static_cast<int>(std::lround(innerHeight / 256.0));
+    painter.drawText(QPoint(3, top + painter.fontMetrics().ascent()),
+                     QString::number(percentage) + "%");
+    painter.end();
+    box.repaint();
+}
+
+}  // namespace zelvo
