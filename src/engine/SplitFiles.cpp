@@ -1,6 +1,5 @@
 #include "engine/SplitFiles.h"
 
-#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -26,13 +25,6 @@ std::string trimBlanks(const std::string& text) {
     auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return "";
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// floor(done / total * 100) as the progress display takes it, never beyond its 16-bit range.
-std::int16_t percentageOf(std::int64_t done, std::int64_t total) {
-    double percentage = total > 0 ? std::floor(static_cast<double>(done) / static_cast<double>(total) * 100.0)
-                                  : 100.0;
-    return static_cast<std::int16_t>(std::clamp(percentage, 0.0, 100.0));
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -108,7 +100,7 @@ private:
     bool afterChunk(std::int64_t chunk) {
         done_ += chunk;
         if (cancelRequested) return false;
-        std::int16_t percentage = percentageOf(done_, sourceLength_);
+        std::int16_t percentage = PercentageDone(done_, sourceLength_);
         services_.copyProgress(static_cast<std::uint64_t>(done_), static_cast<std::uint64_t>(sourceLength_));
         DrawProgress(services_, percentage, ProgressBox::picProgress);
         services_.handlePendingEvents();

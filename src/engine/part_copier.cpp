@@ -1,6 +1,8 @@
 #include "engine/part_copier.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <unistd.h>
 
 #include "engine/chunk_ladder.h"
@@ -15,6 +17,12 @@ namespace {
 constexpr std::int64_t kTailStart = 65536;
 
 }  // namespace
+
+std::int16_t PercentageDone(std::int64_t done, std::int64_t total) {
+    if (total <= 0) return 100;
+    double percentage = std::floor(static_cast<double>(done) / static_cast<double>(total) * 100.0);
+    return static_cast<std::int16_t>(std::clamp(percentage, 0.0, 100.0));
+}
 
 PartCopier::PartCopier(bool withCrc, bool kernelCopy)
     : buffer_(static_cast<std::size_t>(kLargestChunk)), withCrc_(withCrc), kernelCopy_(kernelCopy) {}

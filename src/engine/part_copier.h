@@ -11,6 +11,11 @@
 
 namespace zelvo {
 
+// floor(done / total * 100) for the progress display, computed in double precision and kept
+// within 0 to 100 (a total of 0 or below counts as done), so that no size field can overflow
+// the display's 16-bit percentage.
+std::int16_t PercentageDone(std::int64_t done, std::int64_t total);
+
 class PartCopier {
 public:
     // kernelCopy lets copies that need no checksum go through copy_file_range.

@@ -1,9 +1,148 @@
 #include "engine/pegazelvoori.h"
 
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "engine/DrawProgress.h"
+#include "engine/copiar_partes.h"
+#include "engine/file_io.h"
+#include "engine/join_checks.h"
 #include "engine/part_format.h"
+#include "engine/result_texts.h"
+#include "engine/shared_values.h"
+#include "files/AskDestinationFolder.h"
 #include "files/path_helpers.h"
 
 namespace zelvo {
+
+namespace {
+
+constexpr int kHighestPart = 999;
+
+std::string trimBlanks(const std::string& text) {
+    auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The folder of the rebuilt file, ending in "/"; empty with the result text when there is none.
+std::string chooseFolder(WindowServices& services, const std::string& part0Path, std::string& failure) {
+    std::string folder;
+    if (services.option(EngineOption::CheckDest)) {
+        folder = FolderOf(part0Path);
+        if (!CanWriteFolder(folder)) {
+            failure = "No se puede escribir en la ruta indicada";
+            return "";
+        }
+    } else {
+        folder = AskDestinationFolder(services);
+        if (trimBlanks(folder).empty()) {
+            failure = "Error en la ruta indicada";
+            return "";
+        }
+    }
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// The refusal when the rebuilt file would be one of the parts the join reads.
+std::string checkRebuiltIsNoPart(const std::string& rebuiltPath, const std::string& base) {
+    namespace fs = std::filesystem;
+    struct stat rebuiltInfo {};
+    bool rebuiltExists = ::stat(rebuiltPath.c_str(), &rebuiltInfo) == 0;
+    fs::path rebuilt = fs::path(rebuiltPath).lexically_normal();
+    for (int k = 0; k <= kHighestPart; ++k) {
+        std::string part = PartPath(base, k);
+        struct stat partInfo {};
+        bool samePath = fs::path(part).lexically_normal() == rebuilt;
+        bool sameFile = rebuiltExists && ::stat(part.c_str(), &partInfo) == 0 &&
+                        partInfo.st_dev == rebuiltInfo.st_dev && partInfo.st_ino == rebuiltInfo.st_ino;
+        if (samePath || sameFile)
+            return "El archivo a recrear [" + rebuiltPath + "] es una de las partes que debo leer." +
+                   "\r\nElija otra carpeta de destino.";
+    }
+    return "";
+}
+
+// Asks whether to replace an existing rebuilt file; true when the user said Yes.
+bool confirmOverwrite(WindowServices& services, const std::string& name) {
+    services.hideMainWindow();
+    MsgResult answer = services.showMessage("El archivo [" + name + "] ya existe!\r\n¿Desea sobre-escribirlo?",
+                                            MsgButtons::YesNo, MsgIcon::Question, "  Confirme Operación");
+    services.showMainWindow();
+    return answer == MsgResult::Yes;
+}
+
+// The checks of the part set before anything is written: count, gaps and middle lengths.
+std::string checkPartSet(const std::string& base, std::int32_t partSize, int& n) {
+    n = CountDataParts(base);
+    std::string error = CheckNoGaps(base, n);
+    if (error.empty()) error = CheckMiddlePartLengths(base, n, partSize);
+    return error;
+}
+
+// The checks after the copy: length, then the CRC-32 when asked for.
+std::string checkRebuiltFile(WindowServices& services, const std::string& rebuiltPath, const PartHeader& header,
+                             std::uint32_t crc) {
+    std::string error = CheckRebuiltLength(FileLength(rebuiltPath), header.size);
+    if (!error.empty() || !services.option(EngineOption::chkCrcJoin)) return error;
+    if (header.crcField >= kLowestCrcField)
+        return CrcFieldValue(crc) == header.crcField ? "" : kCrcMismatchText;
+    services.hideMainWindow();
+    services.showMessage("El archivo fue cortado sin la opcion, verificar CRC !", MsgButtons::Ok, MsgIcon::Critical,
+                         "  Omitiendo comprobacion");
+    services.showMainWindow();
+    return "";
+}
+
+// Ends a join with its result: the normal pointer again, and the bar back at 0 % when asked.
+std::string finishJoin(WindowServices& services, const std::string& text, bool resetProgress) {
+    if (resetProgress) {
+        std::int16_t zero = 0;
+        DrawProgress(services, zero, ProgressBox::barra);
+    }
+    services.setBusyPointer(false);
+    return text;
+}
+
+}  // namespace
+
+std::string pegazelvoori(WindowServices& services, const std::string& zelvofile) {
+    cancelRequested = false;
+    std::string error = CheckPart0Path(zelvofile);
+    if (!error.empty()) return error;
+    // A bare name has no folder of its own; the join works next to it, in the current folder.
+    std::error_code ignored;
+    std::string part0 = std::filesystem::absolute(zelvofile, ignored).string();
+    if (part0.empty()) part0 = zelvofile;
+    auto header = ReadPartHeader(part0);
+    if (!header) return finishJoin(services, kCorruptText, false);
+    const std::string base = PartSetBase(part0);
+
+    std::string folder = chooseFolder(services, part0, error);
+    if (!error.empty()) return error;
+    const std::string rebuiltPath = folder + header->name;
+    error = checkRebuiltIsNoPart(rebuiltPath, base);
+    if (!error.empty()) return error;
+    bool replaceExisting = FileExists(rebuiltPath);
+    if (replaceExisting && !confirmOverwrite(services, header->name)) return "Usuario cancelo la operación";
+
+    services.setBusyPointer(true);
+    int n = 0;
+    error = checkPartSet(base, header->partSize, n);
+    if (!error.empty()) return finishJoin(services, error, false);
+    // Only now that the set passed its checks may the old file go.
+    if (replaceExisting) RemoveFile(rebuiltPath);
+
+    std::uint32_t crc = 0;
+    error = copiar_partes(services, base, header->headerLength, n, rebuiltPath, header->size, &crc);
+    if (error == kCancelledText) return finishJoin(services, error, false);
+    if (error.empty()) error = checkRebuiltFile(services, rebuiltPath, *header, crc);
+    if (!error.empty()) return finishJoin(services, error, true);
+
+    if (services.option(EngineOption::chkDelete1)) borrar_partes(base, n);
+    return finishJoin(services, kGood, true);
+}
 
 void borrar_partes(const std::string& qnombre, int cantidad) {
     for (int i = 0; i <= cantidad; ++i) {
@@ -22,7 +161,9 @@ std::string ponComa(const std::string& valor) {
         if (i > 0) grouped += ',';
         grouped += digits.substr(i, 3);
     }
-    return grouped.substr(std::min(grouped.find_first_not_of('0'), grouped.size()));
+    auto firstDigit = grouped.find_first_not_of('0');
+    // Zero itself is shown as 0 rather than as nothing.
+    return firstDigit == std::string::npos ? "0" : grouped.substr(firstDigit);
 }
 
 }  // namespace zelvo

@@ -139,7 +139,7 @@ TEST(PonComa, GroupsDigitsInThrees) {
     struct Case { const char* in; const char* out; };
     for (Case c : {Case{"7", "7"}, Case{"999", "999"}, Case{"1000", "1,000"}, Case{"123456", "123,456"},
                    Case{"1474560", "1,474,560"}, Case{"2147483647", "2,147,483,647"},
-                   Case{" 1447034 ", "1,447,034"}, Case{"", ""}, Case{"   ", ""}})
+                   Case{" 1447034 ", "1,447,034"}, Case{"0", "0"}, Case{"", ""}, Case{"   ", ""}})
         EXPECT_EQ(ponComa(c.in), c.out) << c.in;
 }
 

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <sys/mount.h>
+
+#include "engine/SplitFiles.h"
+#include "engine/crc32.h"
+#include "engine/part_format.h"
+#include "engine/pegazelvoori.h"
+#include "engine/shared_values.h"
+#include "support/ScriptedServices.h"
+#include "support/TempDir.h"
+
+namespace zelvo {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kCancelled = "Operación cancelada por el usuario....";
+const std::string kCorrupt = "El archivo [*.0], esta corrupto..";
+const std::string kCrcMismatch =
+    "El CRC del archivo origen con el creado, NO coinciden!\r\n\r\nAlguna de las partes debe estar dañada o faltan partes..";
+const std::string kPrompt = "Coloque el CD o el Diskette que contiene la siguiente parte....\r\n\r\nPulse [Enter] para continuar.";
+const std::string kQuestion = "Lo siento, no puedo encontrar la siguiente parte....\r\n\r\n¿Desea cancelar la operación?";
+
+class JoinTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        cancelRequested = false;
+        fs::create_directory(dir.path() / "parts");
+        fs::create_directory(dir.path() / "src");
+        partBaseName = "orig.bin";
+    }
+
+    // Splits data into parts/orig.bin.* and removes the source, so the join has a free name.
+    Bytes makeSet(std::size_t length, std::int32_t partSize, bool withCrc = true, std::uint32_t seed = 5) {
+        Bytes data = test::randomBytes(length, seed);
+        test::writeFile(dir.file("src/orig.bin"), data);
+        test::ScriptedServices splitServices;
+        splitServices.options[EngineOption::chkCrc] = withCrc;
+        EXPECT_EQ(SplitFiles(splitServices, dir.file("src/orig.bin"), partSize, dir.file("parts")), "good");
+        fs::remove(dir.file("src/orig.bin"));
+        return data;
+    }
+    std::string part(int k) const { return dir.file("parts/orig.bin." + std::to_string(k)); }
+    std::string rebuilt() const { return dir.file("parts/orig.bin"); }
+    std::string join() { return pegazelvoori(services, part(0)); }
+    // Writes a part 0 by hand: header fields as given, then data.
+    void writePart0(const std::string& name, std::int32_t size, std::int32_t partSize, const Bytes& data,
+                    std::int32_t crcField = 7) {
+        std::string header = BuildPartHeader(crcField, name, size, partSize);
+        Bytes bytes(header.begin(), header.end());
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        test::writeFile(part(0), bytes);
+    }
+
+    test::TempDir dir;
+    test::ScriptedServices services;
+};
+
+TEST_F(JoinTest, RoundTripsAreByteIdentical) {
+    std::mt19937 random(42);
+    for (int round = 0; round < 12; ++round) {
+        std::int32_t partSize = std::uniform_int_distribution<std::int32_t>(1, 300000)(random);
+        std::size_t length = std::uniform_int_distribution<std::size_t>(std::size_t(partSize) + 1,
+                                                                         std::size_t(partSize) * 7)(random);
+        bool withCrc = round % 2 == 0;
+        Bytes data = makeSet(length, partSize, withCrc, std::uint32_t(round));
+        services = {};
+        services.options[EngineOption::chkCrcJoin] = withCrc;
+        ASSERT_EQ(join(), "good") << length << "/" << partSize;
+        EXPECT_EQ(test::readFile(rebuilt()), data) << length << "/" << partSize;
+        EXPECT_TRUE(services.messages.empty());
+        EXPECT_FALSE(services.busy);
+        EXPECT_EQ(services.progress.back().percentage, 0);
+        EXPECT_EQ(services.progress[services.progress.size() - 2].percentage, 100);
+        EXPECT_EQ(services.lastDone, length);
+        EXPECT_TRUE(fs::exists(part(0)));
+        fs::remove_all(dir.path() / "parts");
+        fs::create_directory(dir.path() / "parts");
+    }
+}
+
+TEST_F(JoinTest, OptionsAreReadAtTheirSteps) {
+    makeSet(5000, 1000);
+    services.options[EngineOption::chkCrcJoin] = true;
+    services.options[EngineOption::chkDelete1] = true;
+    ASSERT_EQ(join(), "good");
+    EXPECT_EQ(services.optionReads, (std::vector<EngineOption>{EngineOption::CheckDest, EngineOption::chkCrcJoin,
+                                                               EngineOption::chkDelete1}));
+    for (int k = 0; k < 5; ++k) EXPECT_FALSE(fs::exists(part(k))) << k;
+    EXPECT_EQ(fs::file_size(rebuilt()), 5000u);
+}
+
+TEST_F(JoinTest, ResultTextsOfABrokenSet) {
+    struct Case {
+        const char* why;
+        std::function<void(JoinTest&)> breakIt;
+        std::function<std::string(JoinTest&)> expected;
+    };
+    const std::vector<Case> cases{
+        {"part 4 missing", [](JoinTest& t) { fs::remove(t.part(4)); },
+         [](JoinTest& t) {
+             return "Lo siento, NO puedo hallar el archivo [" + t.part(4) + "] \r\nLa operacion se cancelara ......";
+         }},
+        {"five absent numbers end the count",
+         [](JoinTest& t) { for (int k : {4, 6, 8, 10, 12}) fs::remove(t.part(k)); },
+         [](JoinTest& t) {
+             return "Lo siento, NO puedo hallar el archivo [" + t.part(4) + "] \r\nLa operacion se cancelara ......";
+         }},
+        {"middle part too short", [](JoinTest& t) { fs::resize_file(t.part(2), 10); },
+         [](JoinTest& t) { return "Archivo " + t.part(2) + ", mide 10\r\n"; }},
+        {"last part too long", [](JoinTest& t) { fs::resize_file(t.part(13), 1500); },
+         [](JoinTest&) { return std::string("El archivo creado mide 14,500\r\n\r\nDeberia medir 13,001"); }},
+        {"last part missing and not counted", [](JoinTest& t) { fs::remove(t.part(13)); },
+         [](JoinTest&) { return std::string("El archivo creado mide 13,000\r\n\r\nDeberia medir 13,001"); }},
+        {"a damaged byte", [](JoinTest& t) {
+             Bytes bytes = test::readFile(t.part(3));
+             bytes[17] ^= 0x40;
+             test::writeFile(t.part(3), bytes);
+         },
+         [](JoinTest&) { return kCrcMismatch; }},
+    };
+    for (const Case& c : cases) {
+        makeSet(13001, 1000);
+        services = {};
+        services.options[EngineOption::chkCrcJoin] = true;
+        services.options[EngineOption::chkDelete1] = true;
+        c.breakIt(*this);
+        EXPECT_EQ(join(), c.expected(*this)) << c.why;
+        EXPECT_FALSE(services.busy) << c.why;
+        EXPECT_TRUE(fs::exists(part(0))) << c.why << ": parts stay after a failed join";
+        fs::remove_all(dir.path() / "parts");
+        fs::create_directory(dir.path() / "parts");
+    }
+}
+
+TEST_F(JoinTest, HeaderFieldsDecideTheLengthTexts) {
+    struct Case { std::int32_t size; Bytes data; std::string result; };
+    const std::vector<Case> cases{
+        {1447034, {}, "El archivo deberia medir 1,447,034"},
+        {5, {1, 2, 3}, "El archivo creado mide 3\r\n\r\nDeberia medir 5"},
+        {0, {1, 2, 3}, "El archivo creado mide 3\r\n\r\nDeberia medir 0"},
+        {3, {1, 2, 3}, "good"},
+    };
+    for (const Case& c : cases) {
+        services = {};
+        fs::remove(rebuilt());
+        writePart0("orig.bin", c.size, 1000, c.data);
+        EXPECT_EQ(join(), c.result) << c.size;
+        for (const auto& p : services.progress) EXPECT_LE(p.percentage, 100);
+    }
+}
+
+TEST_F(JoinTest, Part0WithOnlyItsHeaderTakesTheRestFromTheOtherParts) {
+    writePart0("orig.bin", 8, 4, {});
+    test::writeFile(part(1), {1, 2, 3, 4});
+    test::writeFile(part(2), {5, 6, 7, 8});
+    test::writeFile(part(3), {});
+    EXPECT_EQ(join(), "good");
+    EXPECT_EQ(test::readFile(rebuilt()), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(JoinTest, RefusalsBeforeTheCopy) {
+    makeSet(3000, 1000);
+    writePart0("   ", 3000, 1000, {});
+    EXPECT_EQ(join(), kCorrupt);
+    writePart0("../escape", 3000, 1000, {});
+    EXPECT_EQ(join(), kCorrupt);
+    EXPECT_FALSE(fs::exists(dir.file("escape")));
+
+    services.options[EngineOption::CheckDest] = false;
+    makeSet(3000, 1000);
+    EXPECT_EQ(join(), "Error en la ruta indicada");
+    EXPECT_EQ(services.browseTitles.size(), 1u);
+
+    test::writeFile(dir.file("parts/not-part-zero.1"), {1});
+    EXPECT_TRUE(pegazelvoori(services, dir.file("parts/not-part-zero.1")).starts_with("El archivo ["));
+    EXPECT_FALSE(fs::exists(rebuilt()));
+}
+
+TEST_F(JoinTest, ChosenFolderReceivesTheRebuiltFile) {
+    Bytes data = makeSet(3000, 1000);
+    fs::create_directory(dir.path() / "chosen");
+    services.options[EngineOption::CheckDest] = false;
+    services.folders = {dir.file("chosen")};
+    EXPECT_EQ(join(), "good");
+    EXPECT_EQ(test::readFile(dir.file("chosen/orig.bin")), data);
+}
+
+TEST_F(JoinTest, OverwriteQuestion) {
+    makeSet(3000, 1000);
+    test::writeFile(rebuilt(), {9, 9});
+    services.answers = {MsgResult::No};
+    EXPECT_EQ(join(), "Usuario cancelo la operación");
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "El archivo [orig.bin] ya existe!\r\n¿Desea sobre-escribirlo?");
+    EXPECT_EQ(services.messages[0].title, "  Confirme Operación");
+    EXPECT_EQ(services.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(services.messages[0].icon, MsgIcon::Question);
+    EXPECT_EQ(services.hides, 1);
+    EXPECT_EQ(services.shows, 1);
+    EXPECT_EQ(test::readFile(rebuilt()), (Bytes{9, 9}));
+
+    // Accepted, but the set is incomplete: the old file must survive.
+    fs::remove(part(1));
+    services.answers = {MsgResult::Yes};
+    EXPECT_TRUE(join().starts_with("Lo siento, NO puedo hallar el archivo"));
+    EXPECT_EQ(test::readFile(rebuilt()), (Bytes{9, 9}));
+
+    Bytes data = makeSet(3000, 1000);
+    test::writeFile(rebuilt(), {9, 9});
+    services.answers = {MsgResult::Yes};
+    EXPECT_EQ(join(), "good");
+    EXPECT_EQ(test::readFile(rebuilt()), data);
+}
+
+TEST_F(JoinTest, NeverWritesOverAPartItReads) {
+    makeSet(3000, 1000);
+    Bytes part1 = test::readFile(part(1));
+    Bytes part0 = test::readFile(part(0));
+    // The header names part 1 itself as the file to rebuild.
+    auto header = ReadPartHeader(part(0));
+    ASSERT_TRUE(header);
+    writePart0("orig.bin.1", 3000, 1000, Bytes(part0.begin() + header->headerLength, part0.end()));
+    services.answers = {MsgResult::Yes};
+    EXPECT_TRUE(join().starts_with("El archivo a recrear [" + part(1) + "] es una de las partes"));
+    EXPECT_EQ(test::readFile(part(1)), part1);
+
+    // A file of the rebuilt name that is a hard link to a part.
+    writePart0("linked", 3000, 1000, Bytes(part0.begin() + header->headerLength, part0.end()));
+    fs::create_hard_link(part(2), dir.file("parts/linked"));
+    Bytes part2 = test::readFile(part(2));
+    services.answers = {MsgResult::Yes};
+    EXPECT_TRUE(join().starts_with("El archivo a recrear [")) << "hard link";
+    EXPECT_EQ(test::readFile(part(2)), part2);
+    EXPECT_TRUE(services.messages.empty()) << "refused before the overwrite question";
+}
+
+TEST_F(JoinTest, NoCrcNoticeDoesNotFailTheJoin) {
+    makeSet(3000, 1000, false);
+    services.options[EngineOption::chkCrcJoin] = true;
+    EXPECT_EQ(join(), "good");
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "El archivo fue cortado sin la opcion, verificar CRC !");
+    EXPECT_EQ(services.messages[0].title, "  Omitiendo comprobacion");
+    EXPECT_EQ(services.messages[0].icon, MsgIcon::Critical);
+}
+
+TEST_F(JoinTest, VanishedPartIsAskedForAgain) {
+    Bytes data = makeSet(3000, 1000);
+    fs::rename(part(2), dir.file("away"));
+    // Removed after the count: the first events call comes right before the copy.
+    fs::rename(dir.file("away"), part(2));
+    services.onEvents = [&](int call) {
+        if (call == 1) fs::rename(part(2), dir.file("away"));
+    };
+    services.onMessage = [&](const test::ShownMessage&) {
+        if (services.messages.size() == 2) fs::rename(dir.file("away"), part(2));
+    };
+    EXPECT_EQ(join(), "good");
+    ASSERT_EQ(services.messages.size(), 2u);
+    EXPECT_EQ(services.messages[0].text, kPrompt);
+    EXPECT_EQ(services.messages[0].title, "  Morvane");
+    EXPECT_EQ(services.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(test::readFile(rebuilt()), data);
+}
+
+TEST_F(JoinTest, VanishedPartQuestionCyclesUntilYes) {
+    makeSet(3000, 1000);
+    services.onEvents = [&](int call) {
+        if (call == 1) fs::remove(part(2));
+    };
+    services.answers = {MsgResult::Ok, MsgResult::Ok, MsgResult::No, MsgResult::Ok, MsgResult::Ok, MsgResult::Yes};
+    EXPECT_EQ(join(), kCancelled);
+    std::vector<std::string> texts;
+    for (const auto& m : services.messages) texts.push_back(m.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{kPrompt, kPrompt, kQuestion, kPrompt, kPrompt, kQuestion}));
+    EXPECT_EQ(services.messages[2].buttons, MsgButtons::YesNo);
+    EXPECT_FALSE(cancelRequested);
+    EXPECT_EQ(services.progress.back().percentage, 0);
+    EXPECT_EQ(fs::file_size(rebuilt()), 2000u);
+}
+
+TEST_F(JoinTest, CancelDuringTheCopyKeepsTheChunksWritten) {
+    makeSet(3 * 600000, 600000);
+    // Events: 1 before part 0, then one per chunk; part 0 takes 524288 then 65536 and a tail.
+    services.onEvents = [&](int call) {
+        if (call == 2) cancelRequested = true;
+    };
+    EXPECT_EQ(join(), kCancelled);
+    EXPECT_EQ(fs::file_size(rebuilt()), 524288u + 65536u);
+    EXPECT_FALSE(cancelRequested);
+    EXPECT_EQ(services.progress.back().percentage, 0);
+    EXPECT_FALSE(services.busy);
+}
+
+TEST_F(JoinTest, CancelRequestedBeforeTheStartIsCleared) {
+    makeSet(3000, 1000);
+    cancelRequested = true;
+    EXPECT_EQ(join(), "good");
+}
+
+TEST_F(JoinTest, DiskFullIsReported) {
+    makeSet(3 * 1024 * 1024, 1024 * 1024);
+    fs::create_directory(dir.path() / "small");
+    if (::mount("tmpfs", dir.file("small").c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    services.options[EngineOption::CheckDest] = false;
+    services.folders = {dir.file("small")};
+    std::string result = join();
+    EXPECT_EQ(result, "Disco lleno! No se pudo escribir el archivo [" + dir.file("small") + "/orig.bin]");
+    EXPECT_FALSE(services.busy);
+    EXPECT_TRUE(fs::exists(part(1)));
+    ::umount(dir.file("small").c_str());
+}
+
+TEST_F(JoinTest, VerifyAndInspectWriteNothing) {
+    makeSet(13001, 1000);
+    EXPECT_EQ(VerifyPartSet(services, part(0)), "OK");
+    auto report = InspectPartSet(part(0));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->status, "complete");
+    EXPECT_EQ(report->partsFound, 14);
+    EXPECT_EQ(report->partsExpected, 14);
+
+    struct Case { const char* why; std::function<void(JoinTest&)> breakIt; std::string verify; std::string status; };
+    const std::vector<Case> cases{
+        {"missing 4", [](JoinTest& t) { fs::remove(t.part(4)); },
+         "Lo siento, NO puedo hallar el archivo [" + part(4) + "] \r\nLa operacion se cancelara ......", "missing part 4"},
+        {"short 2", [](JoinTest& t) { fs::resize_file(t.part(2), 10); }, "Archivo " + part(2) + ", mide 10\r\n",
+         "part 2 has 10 bytes, expected 1000"},
+        {"no last part", [](JoinTest& t) { fs::remove(t.part(13)); },
+         "El archivo creado mide 13,000\r\n\r\nDeberia medir 13,001", "missing part 13"},
+        {"damaged", [](JoinTest& t) {
+             Bytes bytes = test::readFile(t.part(5));
+             bytes[0] ^= 1;
+             test::writeFile(t.part(5), bytes);
+         },
+         kCrcMismatch, "complete"},
+    };
+    for (const Case& c : cases) {
+        makeSet(13001, 1000);
+        c.breakIt(*this);
+        EXPECT_EQ(VerifyPartSet(services, part(0)), c.verify) << c.why;
+        auto broken = InspectPartSet(part(0));
+        ASSERT_TRUE(broken);
+        EXPECT_EQ(broken->status, c.status) << c.why;
+        EXPECT_FALSE(fs::exists(rebuilt())) << c.why;
+        fs::remove_all(dir.path() / "parts");
+        fs::create_directory(dir.path() / "parts");
+    }
+    writePart0("", 5, 5, {});
+    EXPECT_EQ(VerifyPartSet(services, part(0)), kCorrupt);
+    EXPECT_FALSE(InspectPartSet(part(0)));
+}
+
+}  // namespace
+}  // namespace zelvo
