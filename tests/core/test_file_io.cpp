@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "engine/chunk_ladder.h"
+#include "engine/crc32.h"
+#include "engine/file_io.h"
+#include "engine/part_copier.h"
+#include "support/TempDir.h"
+
+namespace zelvo {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(FileIo, FailuresBecomeTexts) {
+    test::TempDir dir;
+    OpenFile file;
+    EXPECT_EQ(file.openForReading(dir.file("absent")), "No se puede abrir el archivo [" + dir.file("absent") + "]");
+    EXPECT_EQ(file.close(), "");
+
+    test::writeFile(dir.file("three"), {1, 2, 3});
+    ASSERT_EQ(file.openForReading(dir.file("three")), "");
+    unsigned char buffer[8];
+    EXPECT_EQ(readFully(file, buffer, 4), "El archivo [" + dir.file("three") + "] se acorto durante la lectura");
+    EXPECT_EQ(file.close(), "");
+
+    ASSERT_EQ(file.openForReading(dir.path().string()), "");
+    EXPECT_EQ(readFully(file, buffer, 1), "No se puede leer el archivo [" + dir.path().string() + "]");
+
+    EXPECT_EQ(file.createForWriting(dir.file("none/x")), "No se puede crear el archivo [" + dir.file("none/x") + "]");
+    EXPECT_EQ(FileLength(dir.file("three")), 3);
+    EXPECT_EQ(FileLength(dir.file("absent")), -1);
+}
+
+TEST(FileIo, FullDeviceIsDiskFull) {
+    OpenFile full;
+    if (!full.createForWriting("/dev/full").empty()) GTEST_SKIP() << "no /dev/full";
+    Bytes data(1000, 7);
+    EXPECT_EQ(writeFully(full, data.data(), data.size()), "Disco lleno! No se pudo escribir el archivo [/dev/full]");
+    EXPECT_EQ(writeFullyAt(full, data.data(), 4, 5), "Disco lleno! No se pudo escribir el archivo [/dev/full]");
+}
+
+// Copies through the copier in both of its ways and into a full device, with the chunks reported.
+TEST(PartCopier, CopiesExactlyAndChecksumsAlongTheWay) {
+    test::TempDir dir;
+    for (std::size_t length : {std::size_t(0), std::size_t(1), std::size_t(31), std::size_t(65535),
+                               std::size_t(65536), std::size_t(1447034), std::size_t(2 * 524288 + 7)}) {
+        Bytes data = test::randomBytes(length, std::uint32_t(length));
+        test::writeFile(dir.file("in"), data);
+        for (bool withCrc : {true, false}) {
+            OpenFile in, out;
+            ASSERT_EQ(in.openForReading(dir.file("in")), "");
+            ASSERT_EQ(out.createForWriting(dir.file("out")), "");
+            PartCopier copier(withCrc, true);
+            std::vector<std::int64_t> chunks;
+            auto result = copier.copy(in, out, std::int64_t(length), [&](std::int64_t c) {
+                chunks.push_back(c);
+                return true;
+            });
+            EXPECT_EQ(result.outcome, PartCopier::Outcome::copied);
+            EXPECT_EQ(out.close(), "");
+            EXPECT_EQ(test::readFile(dir.file("out")), data) << length;
+            std::vector<std::int64_t> ladder;
+            for (std::int64_t toGo = std::int64_t(length); toGo > 0; toGo -= ladder.back())
+                ladder.push_back(ChunkLength(toGo));
+            EXPECT_EQ(chunks, ladder) << length;
+            EXPECT_EQ(copier.crc(), withCrc ? crc32Update(0, data.data(), data.size()) : 0u) << length;
+        }
+    }
+}
+
+TEST(PartCopier, StopsRightAfterTheChunkThatAskedForIt) {
+    test::TempDir dir;
+    Bytes data = test::randomBytes(70000);
+    test::writeFile(dir.file("in"), data);
+    // 65536, then the tail of 4464 bytes: 1024 x4, 256, 64, 32 and 16 singles (24 chunks).
+    for (int stopAfter : {1, 2, 6, 10, 24}) {
+        OpenFile in, out;
+        ASSERT_EQ(in.openForReading(dir.file("in")), "");
+        ASSERT_EQ(out.createForWriting(dir.file("out")), "");
+        PartCopier copier(true, false);
+        int calls = 0;
+        std::int64_t reported = 0;
+        auto result = copier.copy(in, out, 70000, [&](std::int64_t c) {
+            reported += c;
+            return ++calls < stopAfter;
+        });
+        EXPECT_EQ(result.outcome, PartCopier::Outcome::stopped);
+        EXPECT_EQ(out.close(), "");
+        EXPECT_EQ(test::readFile(dir.file("out")), Bytes(data.begin(), data.begin() + reported)) << stopAfter;
+    }
+}
+
+TEST(PartCopier, KernelCopyFallsBackAndReportsAFullDisk) {
+    test::TempDir dir;
+    test::writeFile(dir.file("in"), test::randomBytes(600000));
+    OpenFile in, full;
+    ASSERT_EQ(in.openForReading(dir.file("in")), "");
+    if (!full.createForWriting("/dev/full").empty()) GTEST_SKIP() << "no /dev/full";
+    PartCopier copier(false, true);
+    auto result = copier.copy(in, full, 600000, [](std::int64_t) { return true; });
+    EXPECT_EQ(result.outcome, PartCopier::Outcome::failed);
+    EXPECT_EQ(result.error, "Disco lleno! No se pudo escribir el archivo [/dev/full]");
+}
+
+TEST(PartCopier, PercentageStaysWithinTheDisplay) {
+    struct Case { std::int64_t done, total; std::int16_t percentage; };
+    for (Case c : {Case{0, 10, 0}, Case{5, 10, 50}, Case{999, 1000, 99}, Case{1000, 1000, 100},
+                   Case{3, 0, 100}, Case{2147483647, 1, 100}, Case{1447034, 2147483647, 0}})
+        EXPECT_EQ(PercentageDone(c.done, c.total), c.percentage) << c.done << "/" << c.total;
+}
+
+}  // namespace
+}  // namespace zelvo
