@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/crc32.h"
+#include "engine/windows1252.h"
 
 namespace zelvo {
 namespace {
@@ -55,6 +56,21 @@ ssize_t readRetrying(int fd, std::uint8_t* buffer, std::size_t length) {
     return n;
 }
 
+// The text as Windows-1252 bytes. The header converter turns "?" into "_" to protect its
+// markers; a checksum must see "?" itself, so the pieces between question marks are converted
+// one by one.
+std::string textBytes(std::string_view utf8) {
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    for (;;) {
+        std::size_t mark = utf8.find('?');
+        bytes += ToWindows1252(std::string(utf8.substr(0, mark)));
+        if (mark == std::string_view::npos) return bytes;
+        bytes += '?';
+        utf8.remove_prefix(mark + 1);
+    }
+}
+
 }  // namespace
 
 clsCRC::clsCRC() { Algorithm(1); }
@@ -68,7 +84,8 @@ std::int32_t clsCRC::AddBytes(std::span<const std::uint8_t> ByteArray) {
 }
 
 std::int32_t clsCRC::AddString(std::string_view Text) {
-    return AddBytes({reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size()});
+    const std::string bytes = textBytes(Text);
+    return AddBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 std::int32_t clsCRC::Algorithm() const { return crc32Selected_ ? -1 : 0; }

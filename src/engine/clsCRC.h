@@ -31,6 +31,7 @@ public:
     std::int32_t AddBytes(std::span<const std::uint8_t> ByteArray);
 
     // Feeds Text (UTF-8) as Windows-1252 bytes, one byte per character; returns Value.
+    // A character without a Windows-1252 byte counts as "_".
     std::int32_t AddString(std::string_view Text);
 
     // -1 while CRC-32 is selected, 0 while CRC-16 is.

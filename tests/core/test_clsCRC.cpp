@@ -74,6 +74,24 @@ TEST(clsCRC, CheckValues) {
     }
 }
 
+TEST(clsCRC, TextsAreHashedAsWindows1252Bytes) {
+    struct Case { const char* what; std::string utf8; std::vector<std::uint8_t> bytes; };
+    const Case cases[] = {
+        {"accented letters, one byte each", "informé ñ", {'i', 'n', 'f', 'o', 'r', 'm', 0xE9, ' ', 0xF1}},
+        {"euro sign", "€5", {0x80, '5'}},
+        {"question marks stay", "¿qué?", {0xBF, 'q', 'u', 0xE9, '?'}},
+        {"no Windows-1252 byte", "a\u4E2Db", {'a', '_', 'b'}},
+    };
+    for (const Case& c : cases) {
+        for (std::int32_t algorithm : {0, 1}) {
+            clsCRC text, bytes;
+            text.Algorithm(algorithm);
+            bytes.Algorithm(algorithm);
+            EXPECT_EQ(text.CalculateString(c.utf8), bytes.CalculateBytes(c.bytes)) << c.what;
+        }
+    }
+}
+
 TEST(clsCRC, NewObjectHasCrc32SelectedAndReportsZero) {
     clsCRC crc;
     EXPECT_EQ(crc.Algorithm(), -1);
