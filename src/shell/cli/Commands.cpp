@@ -57,6 +57,12 @@ bool isPlainFileName(const std::string& name) {
 
 bool endsWithPart0(const std::string& path) { return path.size() > 2 && path.ends_with(".0"); }
 
+// The engines take the folder of part 0 from the text before its last "/"; a bare name gets
+// "./" so that its folder is the current one and not the root.
+std::string withFolder(const std::string& path) {
+    return path.find('/') == std::string::npos ? "./" + path : path;
+}
+
 // Whether path names something other than a regular file (a folder, a device, a pipe).
 bool isNotRegularFile(const std::string& path) {
     struct stat info {};
@@ -129,7 +135,7 @@ int runJoin(const JoinRequest& request) {
     TerminalServices services(std::move(settings));
 
     armInterruptHandler();
-    const std::string result = pegazelvoori(services, request.part0);
+    const std::string result = pegazelvoori(services, withFolder(request.part0));
     services.endProgress();
     if (result != kGood) return reportFailure(result);
     printOut("Trabajo terminado.\nSe ha recreado el archivo original.");
@@ -138,7 +144,7 @@ int runJoin(const JoinRequest& request) {
 
 int runInfo(const std::string& part0) {
     if (!endsWithPart0(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
-    const std::optional<PartSetReport> report = InspectPartSet(part0);
+    const std::optional<PartSetReport> report = InspectPartSet(withFolder(part0));
     if (!report) {
         printErr(kCorruptText);
         return kExitFailure;
@@ -147,21 +153,21 @@ int runInfo(const std::string& part0) {
     char crc[16] = "none";
     if (header.crcField >= kLowestRecordedCrc)
         std::snprintf(crc, sizeof crc, "%08" PRIx32, static_cast<std::uint32_t>(header.crcField));
-    printOut("name: " + header.name);
+    printOut("name: " + terminalField(header.name));
     printOut("size: " + std::to_string(header.size));
     printOut("part-size: " + std::to_string(header.partSize));
     printOut(std::string("crc: ") + crc);
     printOut("header-length: " + std::to_string(header.headerLength));
     printOut("parts-found: " + std::to_string(report->partsFound));
     printOut("parts-expected: " + std::to_string(report->partsExpected));
-    printOut("status: " + report->status);
+    printOut("status: " + terminalField(report->status));
     return kExitSuccess;
 }
 
 int runVerify(const std::string& part0) {
     if (!endsWithPart0(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
     TerminalServices services(terminalSettings());
-    const std::string result = VerifyPartSet(services, part0);
+    const std::string result = VerifyPartSet(services, withFolder(part0));
     services.endProgress();
     if (result != "OK") {
         printErr(result);

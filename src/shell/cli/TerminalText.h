@@ -11,6 +11,10 @@ namespace zelvo::cli {
 // the terminal. Tabs and "\n" stay.
 std::string terminalText(std::string_view text);
 
+// A value for a one-line "key: value" report: like terminalText, but "\n" and tabs are shown as
+// \xNN too, so that a value cannot start a line of its own.
+std::string terminalField(std::string_view text);
+
 // terminalText, ending in exactly one "\n" unless it already ends in one.
 std::string terminalLine(std::string_view text);
 
