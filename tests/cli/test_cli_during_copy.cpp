@@ -1,0 +1,104 @@
+// What happens while a long split or join copies: Ctrl-C stops it after the current chunk
+// (exit 130), and a part that vanishes before its turn cannot be waited for without a terminal.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "cli/CliFixture.h"
+
+namespace zelvo::test {
+namespace {
+
+constexpr std::uintmax_t kLargeSize = 256u * 1024 * 1024;
+const std::string kCancelled = "Operación cancelada por el usuario....\n";
+
+class DuringCopy : public CliTest {
+protected:
+    void makeSparseFile(const std::string& path) {
+        const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kLargeSize)), 0);
+        ASSERT_EQ(close(fd), 0);
+    }
+
+    // Starts zelvo-cli, waits until watched holds its first bytes, then stops the program, notes
+    // whether it is still busy, runs meanwhile (if given) and sends signalNumber. The program is stopped
+    // around all this so that the test knows where it was.
+    CliResult signalOnceWriting(const std::vector<std::string>& arguments, const std::string& watched,
+                                const std::function<bool()>& stillBusy, int signalNumber = SIGINT,
+                                const std::function<void()>& meanwhile = {}) {
+        const CliProcess process = startCli(arguments, logs.path().string(), work.path().string());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::error_code ignored;
+        while (std::filesystem::file_size(watched, ignored) == 0 || ignored) {
+            if (std::chrono::steady_clock::now() > deadline) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        kill(process.pid, SIGSTOP);
+        busyWhenSignalled = stillBusy();
+        if (meanwhile) meanwhile();
+        if (signalNumber != 0) kill(process.pid, signalNumber);
+        kill(process.pid, SIGCONT);
+        return finishCli(process);
+    }
+
+    bool busyWhenSignalled = false;
+};
+
+TEST_F(DuringCopy, CtrlCDuringALargeSplit) {
+    const std::string source = work.file("grande.bin");
+    makeSparseFile(source);
+    const CliResult result =
+        signalOnceWriting({"split", "grande.bin", "-s", "1M"}, work.file("grande.bin.0"),
+                             [&] { return !std::filesystem::exists(work.file("grande.bin.255")); });
+    ASSERT_TRUE(busyWhenSignalled);
+    EXPECT_EQ(result.exitCode, 130);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, kCancelled);
+    EXPECT_EQ(std::filesystem::file_size(source), kLargeSize);
+    EXPECT_FALSE(std::filesystem::exists(work.file("grande.bin.255")));
+}
+
+TEST_F(DuringCopy, CtrlCDuringALargeJoin) {
+    const std::string source = work.file("grande.bin");
+    makeSparseFile(source);
+    ASSERT_EQ(run({"split", "grande.bin", "-s", "16M", "--delete-source"}).exitCode, 0);
+    const CliResult result = signalOnceWriting({"join", "grande.bin.0"}, source, [&] {
+        return std::filesystem::file_size(source) < kLargeSize;
+    });
+    ASSERT_TRUE(busyWhenSignalled);
+    EXPECT_EQ(result.exitCode, 130);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, kCancelled);
+    EXPECT_LT(std::filesystem::file_size(source), kLargeSize);
+    EXPECT_TRUE(std::filesystem::exists(work.file("grande.bin.15")));
+}
+
+// Without a terminal the medium prompts are printed without waiting and the question whether to
+// cancel is answered Yes, so the join ends instead of waiting for ever.
+TEST_F(DuringCopy, VanishedPartWithoutATerminalCancelsTheJoin) {
+    const std::string source = work.file("grande.bin");
+    makeSparseFile(source);
+    ASSERT_EQ(run({"split", "grande.bin", "-s", "16M", "--delete-source"}).exitCode, 0);
+    const std::string lastPart = work.file("grande.bin.15");
+    const CliResult result = signalOnceWriting(
+        {"join", "grande.bin.0"}, source,
+        [&] { return std::filesystem::file_size(source) < kLargeSize - 16 * 1024 * 1024; }, 0,
+        [&] { std::filesystem::remove(lastPart); });
+    ASSERT_TRUE(busyWhenSignalled);
+    const std::string prompt =
+        "Coloque el CD o el Diskette que contiene la siguiente parte....\n\nPulse [Enter] para continuar.\n";
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, prompt + prompt +
+                              "Lo siento, no puedo encontrar la siguiente parte....\n\n"
+                              "¿Desea cancelar la operación? [s/n] s\n" +
+                              kCancelled);
+}
+
+}  // namespace
+}  // namespace zelvo::test
