@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <random>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include "engine/SplitFiles.h"
 #include "engine/crc32.h"
@@ -177,8 +178,27 @@ TEST_F(JoinTest, RefusalsBeforeTheCopy) {
     EXPECT_EQ(services.browseTitles.size(), 1u);
 
     test::writeFile(dir.file("parts/not-part-zero.1"), {1});
-    EXPECT_TRUE(pegazelvoori(services, dir.file("parts/not-part-zero.1")).starts_with("El archivo ["));
+    EXPECT_EQ(pegazelvoori(services, dir.file("parts/not-part-zero.1")),
+              "El archivo [" + dir.file("parts/not-part-zero.1") +
+                  "] no es la parte 0 de un juego de cortes (debe terminar en .0)");
     EXPECT_FALSE(fs::exists(rebuilt()));
+}
+
+TEST_F(JoinTest, ReadOnlyFolderOfThePartsIsRefused) {
+    makeSet(3000, 1000);
+    bool mounted = false;
+    if (::geteuid() == 0) {
+        // Permissions do not bind root; a read-only mount does.
+        if (::mount(dir.file("parts").c_str(), dir.file("parts").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, dir.file("parts").c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            GTEST_SKIP() << "cannot mount here";
+        mounted = true;
+    } else {
+        fs::permissions(dir.path() / "parts", fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    EXPECT_EQ(join(), "No se puede escribir en la ruta indicada");
+    EXPECT_FALSE(fs::exists(rebuilt()));
+    if (mounted) ::umount(dir.file("parts").c_str());
 }
 
 TEST_F(JoinTest, ChosenFolderReceivesTheRebuiltFile) {
