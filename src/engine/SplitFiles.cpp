@@ -18,7 +18,6 @@ namespace zelvo {
 
 namespace {
 
-constexpr int kHighestPart = 999;
 constexpr int kAbsencesThatEndClearing = 8;
 
 std::string trimBlanks(const std::string& text) {
@@ -36,7 +35,7 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 std::string checkSourceIsNoPart(const std::string& source, const std::string& base) {
     struct stat sourceInfo {};
     if (::stat(source.c_str(), &sourceInfo) != 0) return readFailedText(source);
-    for (int k = 0; k <= kHighestPart; ++k) {
+    for (int k = 0; k <= kHighestPartNumber; ++k) {
         struct stat partInfo {};
         std::string part = PartPath(base, k);
         if (::stat(part.c_str(), &partInfo) == 0 && sameFile(sourceInfo, partInfo))
@@ -50,7 +49,7 @@ std::string checkSourceIsNoPart(const std::string& source, const std::string& ba
 // (absences counted in total).
 std::string clearOlderParts(const std::string& base) {
     int absent = 0;
-    for (int k = 0; k <= kHighestPart; ++k) {
+    for (int k = 0; k <= kHighestPartNumber; ++k) {
         std::string part = PartPath(base, k);
         if (FileExists(part)) {
             if (!RemoveFile(part)) return "No se puede borrar el archivo [" + part + "]";

@@ -9,7 +9,6 @@ namespace zelvo {
 
 namespace {
 
-constexpr int kHighestPart = 999;
 constexpr int kAbsencesThatEndTheSet = 5;
 
 }  // namespace
@@ -17,7 +16,7 @@ constexpr int kAbsencesThatEndTheSet = 5;
 int CountDataParts(const std::string& base) {
     int found = 0;
     int absent = 0;
-    for (int k = 1; k <= kHighestPart; ++k) {
+    for (int k = 1; k <= kHighestPartNumber; ++k) {
         if (FileExists(PartPath(base, k))) {
             ++found;
         } else if (++absent == kAbsencesThatEndTheSet) {

@@ -17,8 +17,6 @@ namespace zelvo {
 
 namespace {
 
-constexpr int kHighestPart = 999;
-
 std::string trimBlanks(const std::string& text) {
     auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return "";
@@ -51,7 +49,7 @@ std::string checkRebuiltIsNoPart(const std::string& rebuiltPath, const std::stri
     struct stat rebuiltInfo {};
     bool rebuiltExists = ::stat(rebuiltPath.c_str(), &rebuiltInfo) == 0;
     fs::path rebuilt = fs::path(rebuiltPath).lexically_normal();
-    for (int k = 0; k <= kHighestPart; ++k) {
+    for (int k = 0; k <= kHighestPartNumber; ++k) {
         std::string part = PartPath(base, k);
         struct stat partInfo {};
         bool samePath = fs::path(part).lexically_normal() == rebuilt;
