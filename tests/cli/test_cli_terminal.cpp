@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <functional>
 
 #include "cli/CliFixture.h"
 
@@ -19,9 +22,13 @@ struct TerminalRun {
 
 class OnTerminal : public CliTest {
 protected:
+    // Sees the program's pid, the screen so far and the terminal after every read.
+    using Watcher = std::function<void(pid_t, const std::string&, int)>;
+
     // Runs zelvo-cli on a pseudo-terminal; each time the screen gains another "[s/n] " prompt,
     // types the next of answers.
-    TerminalRun runOnTerminal(const std::vector<std::string>& arguments, std::vector<std::string> answers = {}) {
+    TerminalRun runOnTerminal(const std::vector<std::string>& arguments, std::vector<std::string> answers = {},
+                              const Watcher& watch = {}) {
         std::vector<std::string> copies = arguments;
         std::string program = ZELVO_CLI_PATH;
         std::vector<char*> argv = {program.data()};
@@ -46,6 +53,7 @@ protected:
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) break;  // EIO once the program has closed the terminal
             run.screen.append(buffer, static_cast<std::size_t>(got));
+            if (watch) watch(pid, run.screen, terminal);
             if (countPrompts(run.screen) > promptsAnswered && promptsAnswered < answers.size()) {
                 const std::string& answer = answers[promptsAnswered++];
                 if (write(terminal, answer.data(), answer.size()) < 0) break;
@@ -117,6 +125,42 @@ TEST_F(OnTerminal, EndOfInputAnswersNo) {
     EXPECT_EQ(refused.exitCode, 1) << refused.screen;
     EXPECT_NE(refused.screen.find("Usuario cancelo la operación"), std::string::npos) << refused.screen;
     EXPECT_EQ(readFile(work.file("datos.bin")), other);
+}
+
+// A part taken away during the copy: the program asks for the medium and waits for Enter; the
+// part is put back and Enter pressed, and the join goes on to the end.
+TEST_F(OnTerminal, MediumPromptWaitsForEnter) {
+    const std::string rebuilt = work.file("grande.bin");
+    std::filesystem::resize_file(makeFile("grande.bin", 0), 256u * 1024 * 1024);
+    ASSERT_EQ(run({"split", "grande.bin", "-s", "16M", "--delete-source"}).exitCode, 0);
+    const std::string lastPart = work.file("grande.bin.15");
+    const std::string aside = work.file("aparte");
+    bool busyWhenTaken = false;
+    bool taken = false;
+    bool restored = false;
+    const Watcher watch = [&](pid_t pid, const std::string& screen, int terminal) {
+        if (!taken && screen.find('%') != std::string::npos) {
+            kill(pid, SIGSTOP);  // hold the copy while its last part goes away
+            busyWhenTaken = std::filesystem::file_size(rebuilt) < 240u * 1024 * 1024;
+            std::filesystem::rename(lastPart, aside);
+            taken = true;
+            kill(pid, SIGCONT);
+        }
+        if (!restored && screen.find("Pulse [Enter]") != std::string::npos) {
+            std::filesystem::rename(aside, lastPart);
+            restored = true;
+            EXPECT_EQ(write(terminal, "\n", 1), 1);
+        }
+    };
+    const TerminalRun join = runOnTerminal({"join", "grande.bin.0"}, {}, watch);
+    ASSERT_TRUE(busyWhenTaken);
+    EXPECT_EQ(join.exitCode, 0) << join.screen;
+    EXPECT_NE(join.screen.find("Coloque el CD o el Diskette que contiene la siguiente parte....\r\n\r\n"
+                               "Pulse [Enter] para continuar.\r\n"),
+              std::string::npos)
+        << join.screen;
+    EXPECT_EQ(join.screen.find("Pulse [Enter]"), join.screen.rfind("Pulse [Enter]")) << join.screen;
+    EXPECT_EQ(std::filesystem::file_size(rebuilt), 256u * 1024 * 1024);
 }
 
 }  // namespace

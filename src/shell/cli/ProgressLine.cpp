@@ -7,6 +7,8 @@ namespace {
 
 // A few redraws a second: enough to look alive, few enough to cost nothing.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
+// Below this the speed is mostly noise (one chunk in a few microseconds).
+constexpr double kShortestSpeedSpan = 0.25;
 
 std::string mebibytes(double bytes) {
     char text[32];
@@ -59,7 +61,7 @@ std::string ProgressLine::format(int percentage, std::uint64_t done, std::uint64
     std::string line = head;
     if (total == 0) return line;
     line += "  " + mebibytes(static_cast<double>(done)) + " de " + mebibytes(static_cast<double>(total));
-    if (seconds > 0) line += "  " + mebibytes(static_cast<double>(done) / seconds) + "/s";
+    if (seconds >= kShortestSpeedSpan) line += "  " + mebibytes(static_cast<double>(done) / seconds) + "/s";
     return line;
 }
 
