@@ -17,16 +17,16 @@ QStringList helpFolders() {
     return {programFolder, QDir::cleanPath(programFolder + "/../share/zelvo")};
 }
 
-QString helpFilePath() {
-    for (const QString& folder : helpFolders()) {
+QString helpFilePath(const QStringList& folders) {
+    for (const QString& folder : folders) {
         const QFileInfo page(QDir(folder).filePath("zelvo.html"));
         if (page.isFile()) return page.absoluteFilePath();
     }
     return {};
 }
 
-void ayuda(QWidget& mainWindow, WindowServices& services) {
-    const QString page = helpFilePath();
+void ayuda(QWidget& mainWindow, WindowServices& services, const QStringList& folders) {
+    const QString page = helpFilePath(folders);
     if (page.isEmpty()) {
         services.showMessage(std::string("Al parecer ha borrado el archivo de ayuda...\r\n") +
                                  "Bajelo de " + kMakerWebSite,

@@ -14,11 +14,13 @@ namespace zelvo {
 // folder of an installation (share/zelvo beside the program's bin folder).
 QStringList helpFolders();
 
-// The first zelvo.html found in helpFolders(), or an empty text when there is none.
-QString helpFilePath();
+// The first zelvo.html found in folders, or an empty text when there is none.
+QString helpFilePath(const QStringList& folders);
 
-// Opens the help page with the desktop's handler for it and moves the main window to the
-// screen's top-left corner; without the page, says so in a box and leaves the window alone.
-void ayuda(QWidget& mainWindow, WindowServices& services);
+// Opens the help page (the first found in folders) with the desktop's handler for it and moves
+// the main window to the screen's top-left corner; without the page, says so in a box and
+// leaves the window alone.
+void ayuda(QWidget& mainWindow, WindowServices& services,
+           const QStringList& folders = helpFolders());
 
 }  // namespace zelvo

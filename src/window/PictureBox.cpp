@@ -18,14 +18,19 @@ void PictureBox::setSunkenBorder(bool sunken) {
     update();
 }
 
-void PictureBox::clearSurface() { surface_.fill(background_); }
+QImage& PictureBox::surface() {
+    fitSurface();
+    return surface_;
+}
+
+void PictureBox::clearSurface() { surface().fill(background_); }
 
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (sunken_) {
         qDrawWinPanel(&painter, rect(), palette(), true);
     }
-    painter.drawImage(borderWidth(), borderWidth(), surface_);
+    painter.drawImage(borderWidth(), borderWidth(), surface());
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {

@@ -17,9 +17,9 @@ public:
     // Gives the box a 2-pixel sunken border; the surface then covers only the inner area.
     void setSunkenBorder(bool sunken);
 
-    // The drawing surface (the inner area); draw on it, then update() or repaint().
-    QImage& surface() { return surface_; }
-    const QImage& surface() const { return surface_; }
+    // The drawing surface (the inner area, sized to the box's current geometry even while the
+    // box is hidden); draw on it, then update() or repaint().
+    QImage& surface();
     QColor background() const { return background_; }
 
     // Fills the surface with the background colour.

@@ -1,0 +1,121 @@
+// How DrawProgress looks in the panels' progress boxes: black box, bar of yellow-to-red strips
+// to p x 2.71 pixels, the percentage in white up to 4 and in black from 5.
+#include "engine/DrawProgress.h"
+#include "window/FrmMain.h"
+#include "window/JoinPanel.h"
+#include "window/SplitPanel.h"
+#include "window/support/QtTestMain.h"
+
+using namespace zelvo;
+
+Q_DECLARE_METATYPE(zelvo::ProgressBox)
+
+namespace {
+
+bool isBar(QRgb pixel) { return qRed(pixel) == 255 && qBlue(pixel) == 0; }
+bool isBlack(QRgb pixel) { return pixel == qRgb(0, 0, 0); }
+
+// Text pixels: white ones stand out on black (the bar has no blue); dark ones on the bar.
+int whiteTextPixels(const QImage& image, int right) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 3; x < right; ++x)
+            if (qBlue(image.pixel(x, y)) > 200 && qRed(image.pixel(x, y)) > 200) ++count;
+    return count;
+}
+
+int darkPixelsOnBar(const QImage& image, int right) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 3; x < right; ++x)
+            if (qRed(image.pixel(x, y)) < 100) ++count;
+    return count;
+}
+
+}  // namespace
+
+class ProgressDrawingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void drawsBarAndText_data();
+    void drawsBarAndText();
+    void barIsAVerticalGradientFromYellowToRed();
+    void eachDrawingStartsFromABlackBox();
+};
+
+void ProgressDrawingTest::drawsBarAndText_data() {
+    QTest::addColumn<ProgressBox>("box");
+    QTest::addColumn<int>("percentage");
+    QTest::addColumn<int>("drawnAs");
+    QTest::addColumn<int>("barEnd");  // first column without bar; 0: no bar
+    QTest::addColumn<bool>("whiteText");
+    QTest::newRow("0 %") << ProgressBox::picProgress << 0 << 0 << 0 << true;
+    QTest::newRow("4 %: white text") << ProgressBox::barra << 4 << 4 << 11 << true;
+    QTest::newRow("5 %: black text") << ProgressBox::picProgress << 5 << 5 << 14 << false;
+    QTest::newRow("50 %") << ProgressBox::barra << 50 << 50 << 136 << false;
+    QTest::newRow("100 % fills the box") << ProgressBox::picProgress << 100 << 100 << 270 << false;
+    QTest::newRow("150 % drawn as 100") << ProgressBox::barra << 150 << 100 << 270 << false;
+    QTest::newRow("-3 %: no bar") << ProgressBox::picProgress << -3 << -3 << 0 << true;
+}
+
+void ProgressDrawingTest::drawsBarAndText() {
+    QFETCH(ProgressBox, box);
+    QFETCH(int, percentage);
+    QFETCH(int, drawnAs);
+    QFETCH(int, barEnd);
+    QFETCH(bool, whiteText);
+    FrmMain frm;
+    std::int16_t value = static_cast<std::int16_t>(percentage);
+    DrawProgress(frm.services(), value, box);
+    QCOMPARE(int(value), drawnAs);
+
+    PictureBox* target = box == ProgressBox::picProgress ? frm.Fra_cortar->picProgress
+                                                         : frm.Fra_pegar->barra;
+    const QImage image = target->surface();
+    QCOMPARE(image.size(), QSize(270, 13));  // inside the sunken border
+    const int bottom = image.height() - 1;
+    if (barEnd > 0) {
+        QVERIFY(isBar(image.pixel(0, bottom)));
+        QVERIFY(isBar(image.pixel(barEnd - 1, bottom)));
+        if (barEnd < image.width()) QVERIFY(isBlack(image.pixel(barEnd, bottom)));
+    } else {
+        QVERIFY(isBlack(image.pixel(0, bottom)));
+        QVERIFY(isBlack(image.pixel(1, 5)));
+    }
+    const int textRight = 40;
+    if (whiteText) {
+        QVERIFY(whiteTextPixels(image, textRight) > 0);
+    } else {
+        QCOMPARE(whiteTextPixels(image, textRight), 0);
+        QVERIFY(darkPixelsOnBar(image, std::min(barEnd, textRight)) > 0);
+    }
+    // Right of the text and of the bar the box stays black.
+    if (barEnd < 200) QVERIFY(isBlack(image.pixel(220, 6)));
+}
+
+void ProgressDrawingTest::barIsAVerticalGradientFromYellowToRed() {
+    FrmMain frm;
+    std::int16_t value = 100;
+    DrawProgress(frm.services(), value, ProgressBox::picProgress);
+    const QImage image = frm.Fra_cortar->picProgress->surface();
+    const int column = 260;  // beyond the text
+    QVERIFY(qGreen(image.pixel(column, 0)) > 200);
+    QCOMPARE(image.pixel(column, image.height() - 1), qRgb(255, 0, 0));
+    for (int y = 1; y < image.height(); ++y) {
+        QVERIFY(isBar(image.pixel(column, y)));
+        QVERIFY(qGreen(image.pixel(column, y)) < qGreen(image.pixel(column, y - 1)));
+    }
+}
+
+void ProgressDrawingTest::eachDrawingStartsFromABlackBox() {
+    FrmMain frm;
+    std::int16_t full = 100;
+    DrawProgress(frm.services(), full, ProgressBox::barra);
+    std::int16_t empty = 0;
+    DrawProgress(frm.services(), empty, ProgressBox::barra);
+    const QImage image = frm.Fra_pegar->barra->surface();
+    for (int x = 0; x < image.width(); x += 7) QVERIFY(isBlack(image.pixel(x, image.height() - 1)));
+}
+
+ZELVO_QT_TEST_MAIN(ProgressDrawingTest)
+#include "test_progress_drawing.moc"
