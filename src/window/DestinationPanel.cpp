@@ -1,12 +1,42 @@
 #include "window/DestinationPanel.h"
 
+#include <QKeyEvent>
+#include <QKeySequence>
+
+#include "engine/shared_values.h"
+#include "files/AskDestinationFolder.h"
+#include "files/CreateFolderPath.h"
 #include "window/DrawnLook.h"
+#include "window/FolderNameFilter.h"
 #include "window/FrmMain.h"
 #include "window/LayoutKit.h"
+#include "window/PanelMessages.h"
+#include "window/SplitLogic.h"
+#include "window/SplitPanel.h"
 
 namespace zelvo {
 
 namespace {
+
+constexpr int kGivenUpTop = 400;
+constexpr int kContinuedTop = 467;
+
+// The character code a key press brings to the name box, as the key filter counts it, or
+// nothing for keys that type no character (arrows, Home, Delete, Tab ...), which the box and
+// the window handle as usual.
+std::optional<int> typedCharacter(const QKeyEvent& key) {
+    if (key.key() == Qt::Key_Backspace) return kBackspaceKey;
+    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) return std::nullopt;
+    // Pasting is no typing: a name could bring in characters the filter keeps out.
+    if (key.matches(QKeySequence::Paste)) return 0;
+    const Qt::KeyboardModifiers command = Qt::ControlModifier | Qt::MetaModifier;
+    if ((key.modifiers() & command) && key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) {
+        return key.key() - Qt::Key_A + 1;  // Ctrl+A is 1 ... Ctrl+Z is 26
+    }
+    const QString text = key.text();
+    if (text.isEmpty() || key.key() == Qt::Key_Delete) return std::nullopt;
+    return text.at(0).unicode();
+}
 
 QRadioButton* makeDestinationOption(QWidget* parent, const QString& name, const QString& text,
                                     const QRect& place, bool selected) {
@@ -47,6 +77,99 @@ DestinationPanel::DestinationPanel(FrmMain* owner) : QFrame(owner), frmMain(owne
     Txt_Folder->setObjectName("Txt_Folder");
     Txt_Folder->setGeometry(35, 100, 141, 19);
     Txt_Folder->hide();
+
+    connectHandlers();
+}
+
+void DestinationPanel::connectHandlers() {
+    connect(btn_select, &DrawnButton::clicked, this, &DestinationPanel::btn_select_Click);
+    connect(cmdHecho, &DrawnButton::clicked, this, &DestinationPanel::cmdHecho_Click);
+    connect(des_sel, &QRadioButton::clicked, this, &DestinationPanel::des_sel_Click);
+    connect(des_nue, &QRadioButton::clicked, this, &DestinationPanel::des_nue_Click);
+    // Only typed letters may reach the name: no context-menu paste, no dropped text.
+    Txt_Folder->setContextMenuPolicy(Qt::NoContextMenu);
+    Txt_Folder->setAcceptDrops(false);
+    Txt_Folder->installEventFilter(this);
+}
+
+void DestinationPanel::btn_select_Click() {
+    pushbutton(*btn_select);
+    WindowServices& services = frmMain->services();
+    for (;;) {
+        destFolder = AskDestinationFolder(services);
+        if (!TrimBlanks(destFolder).empty()) {
+            des_sel->show();
+            des_nue->show();
+            cmdHecho->show();
+            return;
+        }
+        if (services.showMessage("¿Desea cancelar la operación?", MsgButtons::YesNoDefaultNo,
+                                 MsgIcon::Question, kQuestionTitle) == MsgResult::Yes) {
+            giveUpSplit();
+            return;
+        }
+    }
+}
+
+void DestinationPanel::giveUpSplit() {
+    move(0, kGivenUpTop);
+    frmMain->Fra_cortar->resetSplitSetup();
+}
+
+void DestinationPanel::des_sel_Click() {
+    Txt_Folder->clear();
+    Txt_Folder->hide();
+}
+
+void DestinationPanel::des_nue_Click() {
+    Txt_Folder->clear();
+    Txt_Folder->show();
+    Txt_Folder->setFocus();
+}
+
+bool DestinationPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Txt_Folder || event->type() != QEvent::KeyPress) {
+        return QFrame::eventFilter(watched, event);
+    }
+    std::optional<int> typed = typedCharacter(*static_cast<QKeyEvent*>(event));
+    if (!typed) return false;
+    FolderNameBox box{Txt_Folder->text().toStdU16String(), Txt_Folder->cursorPosition()};
+    if (Txt_Folder_KeyPress(*typed, box) != 0) return false;
+    if (*typed == kBackspaceKey) {
+        Txt_Folder->setText(QString::fromStdU16String(box.text));
+        Txt_Folder->setCursorPosition(box.caret);
+    }
+    return true;
+}
+
+void DestinationPanel::cmdHecho_Click() {
+    pushbutton(*cmdHecho);
+    if (des_nue->isChecked()) settleNewFolder();
+    putPanelAway();
+    frmMain->Fra_cortar->cortar_archivo();
+}
+
+void DestinationPanel::settleNewFolder() {
+    const QString name = QString::fromStdString(TrimBlanks(Txt_Folder->text().toStdString()));
+    if (name.isEmpty()) {
+        frmMain->services().showMessage(
+            "No ingreso nombre de la carpeta a crear...\r\n\r\nUsare la carpeta seleccionada!",
+            MsgButtons::Ok, MsgIcon::Exclamation, kQuestionTitle);
+        return;
+    }
+    if (!destFolder.ends_with('/')) destFolder += '/';
+    const std::string newFolder = destFolder + name.toLower().toStdString();
+    // A folder that exists already or cannot be made: the parts go into the chosen folder.
+    if (CreateFolderPath(newFolder)) destFolder = newFolder;
+}
+
+void DestinationPanel::putPanelAway() {
+    move(0, kContinuedTop);
+    Txt_Folder->clear();
+    Txt_Folder->hide();
+    des_nue->hide();
+    des_sel->setChecked(true);
+    des_sel->hide();
 }
 
 }  // namespace zelvo

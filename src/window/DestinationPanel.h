@@ -1,5 +1,6 @@
-// The destination panel Fra_destino, laid out at its place. The destination workflow
-// connects its handlers to these controls.
+// The destination panel Fra_destino, laid out at its place, and its handlers: the folder
+// browser loop, the choice between the chosen folder and a new folder in it, the new folder's
+// name box, and "Continuar..." that hands over to the split driver.
 #pragma once
 
 #include <QFrame>
@@ -19,6 +20,17 @@ public:
     // Builds the panel as a child of frmMain, parked at its start position (0, 420).
     explicit DestinationPanel(FrmMain* frmMain);
 
+    // "Seleccionar Carpeta Destino": asks for destFolder until one is chosen; when none is,
+    // asks whether to give up the split (Yes puts both panels away, No asks again).
+    void btn_select_Click();
+    // "Copiar las partes en la carpeta seleccionada.": the name box emptied and hidden.
+    void des_sel_Click();
+    // "Crear nueva carpeta en la carpeta seleccionada.": the name box emptied, shown, focused.
+    void des_nue_Click();
+    // "Continuar...": settles destFolder (creating the new folder when asked), puts the panel
+    // away and runs the split driver.
+    void cmdHecho_Click();
+
     FrmMain* frmMain;
 
     QLineEdit* Txt_Folder;
@@ -28,6 +40,18 @@ public:
     QLabel* lblselect;  // caption of btn_select
     QRadioButton* des_nue;
     QRadioButton* des_sel;
+
+protected:
+    // Txt_Folder_KeyPress: the typed characters of the new folder's name box pass the filter.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectHandlers();
+    // Yes to "¿Desea cancelar la operación?": the split setup is given up.
+    void giveUpSplit();
+    // The new folder's name when one was typed and could be created in destFolder.
+    void settleNewFolder();
+    void putPanelAway();
 };
 
 }  // namespace zelvo

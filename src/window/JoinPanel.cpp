@@ -1,9 +1,19 @@
 #include "window/JoinPanel.h"
 
+#include "engine/pegazelvoori.h"
+#include "engine/shared_values.h"
+#include "window/DrawnLook.h"
 #include "window/FrmMain.h"
 #include "window/LayoutKit.h"
+#include "window/PanelMessages.h"
+#include "window/SplitLogic.h"
 
 namespace zelvo {
+namespace {
+
+constexpr int kParkedTop = 400;
+
+}  // namespace
 
 // Built bottom of the stacking order first, so each control lies above those before it.
 JoinPanel::JoinPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
@@ -36,6 +46,59 @@ JoinPanel::JoinPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
     b_Xcancelar2->setObjectName("b_Xcancelar2");
     b_Xcancelar2->setGeometry(155, 80, 116, 26);
     Label2 = b_Xcancelar2->caption();
+
+    connect(pegar, &DrawnButton::clicked, this, &JoinPanel::pegar_Click);
+    connect(b_Xcancelar2, &DrawnButton::clicked, this, &JoinPanel::b_Xcancelar2_Click);
+}
+
+void JoinPanel::pegar_Click() {
+    // A join already running keeps the button disabled; its caption must not start another.
+    if (!pegar->isEnabled()) return;
+    pushbutton(*pegar);
+    frmMain->setWindowTitle(FrmMain::captionBusy);
+    if (TrimBlanks(frmMain->txtSegfname->text().toStdString()).empty()) {
+        showRefusal(frmMain->services(), "Lo siento, NO puedo adivinar que archivo quieres pegar !");
+        frmMain->muestraCajas();
+        return;
+    }
+    joinAndReport();
+    resetAfterJoin();
+}
+
+void JoinPanel::joinAndReport() {
+    WindowServices& services = frmMain->services();
+    pegar->setEnabled(false);
+    // A Cancel pressed while no join ran must not stop this one.
+    cancelRequested = false;
+    const std::string result = pegazelvoori(services, frmMain->txtSegfname->text().toStdString());
+    pegar->setEnabled(true);
+    if (result == "good") {
+        showWithWindowHidden(services, "Trabajo terminado.\nSe ha recreado el archivo original.",
+                             MsgButtons::Ok, MsgIcon::Information, kReportTitle);
+    } else {
+        showRefusal(services, result);
+    }
+}
+
+void JoinPanel::resetAfterJoin() {
+    frmMain->txtSegfname->clear();
+    CheckDest->setChecked(true);
+    chkDelete1->setChecked(false);
+    chkCrcJoin->setChecked(false);
+    frmMain->services().setBusyPointer(false);
+    move(0, kParkedTop);
+    // The join is over: the caption goes back to the one of a window at rest.
+    frmMain->setWindowTitle(FrmMain::captionAtRest);
+    frmMain->muestraCajas();
+}
+
+void JoinPanel::b_Xcancelar2_Click() {
+    pushbutton(*b_Xcancelar2);
+    cancelRequested = true;
+    move(0, kParkedTop);
+    pegar->setEnabled(true);
+    frmMain->setWindowTitle(FrmMain::captionBusy);
+    frmMain->muestraCajas();
 }
 
 }  // namespace zelvo

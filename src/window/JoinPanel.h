@@ -1,5 +1,5 @@
-// The join panel Fra_pegar with its inner frame Frame3, laid out at their places. The join
-// workflow connects its handlers to these controls.
+// The join panel Fra_pegar with its inner frame Frame3, laid out at their places, and the join
+// workflow's handlers: "Pegar Archivos" runs the join engine and reports, "Cancelar" stops it.
 #pragma once
 
 #include <QCheckBox>
@@ -19,6 +19,13 @@ public:
     // Builds the panel as a child of frmMain, parked at its start position (0, 140).
     explicit JoinPanel(FrmMain* frmMain);
 
+    // "Pegar Archivos" (or its caption): joins the part set of the chosen part 0, reports the
+    // result, and puts the panel away with its options back at their defaults.
+    void pegar_Click();
+    // "Cancelar" (or its caption): asks a running join to stop and puts the panel away, the
+    // chosen part 0 and the options kept.
+    void b_Xcancelar2_Click();
+
     FrmMain* frmMain;
 
     QFrame* Frame3;  // holds every control below
@@ -33,6 +40,10 @@ public:
     QLabel* Label_9;   // Label(9) "Origen = Destino "
     QLabel* Label_10;  // Label(10) "Borrar fuentes "
     QLabel* Label_3;   // Label(3) "Check   CRC"
+
+private:
+    void joinAndReport();
+    void resetAfterJoin();
 };
 
 }  // namespace zelvo

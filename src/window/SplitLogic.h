@@ -1,5 +1,6 @@
-// The split panel's pure logic: the text replace behind the suggested base name, the size
-// box's number reading and the elapsed-time line of the split report. No Qt, no window.
+// The panels' pure logic: the text replace behind the suggested base name, the size box's
+// number reading, the elapsed-time line of the split report and the trimming of typed texts.
+// No Qt, no window.
 #pragma once
 
 #include <cstdint>
@@ -33,5 +34,8 @@ std::optional<std::int32_t> PartSizeFromSizeBox(std::string_view text);
 // 0 (a whole number of minutes) or elapsed is negative; otherwise "Demore solo:  " + h/m/s text
 // + CR LF CR LF, e.g. 65 gives "Demore solo:  1m:05 segundos !\r\n\r\n".
 std::string ElapsedText(std::int64_t elapsedSeconds);
+
+// text without the blanks (" ", not other white space) at both ends, as typed texts are trimmed.
+std::string TrimBlanks(std::string_view text);
 
 }  // namespace zelvo

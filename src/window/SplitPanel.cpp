@@ -1,10 +1,33 @@
 #include "window/SplitPanel.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include <QEvent>
+
+#include "engine/SplitFiles.h"
+#include "engine/shared_values.h"
+#include "files/path_helpers.h"
+#include "window/DestinationPanel.h"
 #include "window/DrawnLook.h"
 #include "window/FrmMain.h"
 #include "window/LayoutKit.h"
+#include "window/PanelMessages.h"
+#include "window/SplitLogic.h"
 
 namespace zelvo {
+namespace {
+
+constexpr int kParkedTop = 400;
+const QString kPresetSize = "1.38";
+const QString kStartCaption = "Metele Zelvo";
+// The engine's own refusal of a part size of 0, used for sizes it cannot be handed.
+const std::string kSizeRefusal = "Tamaño incorrecto";
+
+std::string textOf(const QLabel* label) { return label->text().toStdString(); }
+std::string textOf(const QLineEdit* box) { return box->text().toStdString(); }
+
+}  // namespace
 
 // Built bottom of the stacking order first, so each control lies above those before it.
 SplitPanel::SplitPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
@@ -57,6 +80,144 @@ SplitPanel::SplitPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
     b_Xcancelar->setObjectName("b_Xcancelar");
     b_Xcancelar->setGeometry(160, 103, 116, 26);
     Label4 = b_Xcancelar->caption();
+
+    connectHandlers();
+}
+
+void SplitPanel::connectHandlers() {
+    // clicked, not toggled: selecting Option1 again (as every new split does) resets the size.
+    connect(Option1, &QRadioButton::clicked, this, &SplitPanel::Option1_Click);
+    connect(Option2, &QRadioButton::clicked, this, &SplitPanel::Option2_Click);
+    txtSegSize->installEventFilter(this);
+    connect(lblInitialize, &DrawnButton::clicked, this, &SplitPanel::lblInitialize_Click);
+    connect(b_Xcancelar, &DrawnButton::clicked, this, &SplitPanel::b_Xcancelar_Click);
+}
+
+void SplitPanel::Option1_Click() {
+    txtSegSize->setText(kPresetSize);
+    txtSegSize->setReadOnly(true);
+}
+
+void SplitPanel::Option2_Click() {
+    txtSegSize->setReadOnly(false);
+    txtSegSize->setFocus();
+}
+
+bool SplitPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtSegSize && event->type() == QEvent::FocusIn) txtSegSize->selectAll();
+    return QFrame::eventFilter(watched, event);
+}
+
+void SplitPanel::lblInitialize_Click() {
+    // A split already running keeps the button disabled; its caption must not start another.
+    if (!lblInitialize->isEnabled()) return;
+    pushbutton(*lblInitialize);
+    frmMain->setWindowTitle(FrmMain::captionBusy);
+    lblInitialize->setEnabled(false);
+    Label3->setEnabled(false);
+    txtSegSize->setReadOnly(true);
+    if (TrimBlanks(textOf(frmMain->txtSFName)).empty()) {
+        showRefusal(frmMain->services(), "Lo siento, NO puedo adivinar que archivo quieres cortar !");
+        lblInitialize->setEnabled(true);
+        Label3->setEnabled(true);
+        return;
+    }
+    partBaseName = QString::fromStdString(TrimBlanks(textOf(txt_newname))).toLower().toStdString();
+    if (partBaseName.empty()) partBaseName = FileNameOf(textOf(frmMain->txtSFName));
+    if (chkOrigen->isChecked()) {
+        destFolder = FolderOf(textOf(frmMain->txtSFName));
+        cortar_archivo();
+        return;
+    }
+    DestinationPanel* destination = frmMain->Fra_destino;
+    destination->move(pos());
+    destination->btn_select_Click();
+}
+
+void SplitPanel::b_Xcancelar_Click() {
+    pushbutton(*b_Xcancelar);
+    cancelRequested = true;
+    putPanelAway(FrmMain::captionBusy);
+}
+
+void SplitPanel::putPanelAway(const char* caption) {
+    Label3->setText(kStartCaption);
+    Label3->setEnabled(true);
+    move(0, kParkedTop);
+    frmMain->txtSFName->clear();
+    partBaseName.clear();
+    txt_newname->clear();
+    frmMain->setWindowTitle(caption);
+    frmMain->muestraCajas();
+}
+
+void SplitPanel::resetSplitSetup() {
+    cancelRequested = false;
+    putPanelAway(FrmMain::captionAtRest);
+    lblInitialize->setEnabled(true);
+    Label3->setEnabled(true);
+}
+
+void SplitPanel::cortar_archivo() {
+    WindowServices& services = frmMain->services();
+    if (TrimBlanks(destFolder).empty()) {
+        showRefusal(services, "Lo siento, NO puedo adivinar donde guardar los cortes !");
+    } else if (!CanWriteFolder(destFolder)) {
+        showRefusal(services, "Lo siento, NO puedo escribir en  " + destFolder + " !");
+    } else if (showWithWindowHidden(services,
+                                    "Los cortes seran guardados en: " + destFolder +
+                                        "\r\n\r\nDesea continuar con la operación?",
+                                    MsgButtons::YesNo, MsgIcon::Exclamation,
+                                    kQuestionTitle) == MsgResult::Yes) {
+        splitAndReport();
+    }
+    resetSplitSetup();
+}
+
+void SplitPanel::splitAndReport() {
+    WindowServices& services = frmMain->services();
+    const std::string source = textOf(frmMain->txtSFName);
+    // Sizes of 2048 MB or more, or below 0, have no 32-bit part size: refused before the engine.
+    std::optional<std::int32_t> partSize = PartSizeFromSizeBox(textOf(txtSegSize));
+    std::string result = kSizeRefusal;
+    if (partSize) {
+        // A Cancel pressed while no split ran must not stop this one.
+        cancelRequested = false;
+        result = SplitFiles(services, source, *partSize, destFolder);
+    }
+    if (result == "good") {
+        // A Cancel that came after the engine's last look at the flag still keeps the source.
+        const bool deleteSource = chkDelete0->isChecked() && !cancelRequested;
+        const std::string kept = deleteSource ? deleteSourceAfterSplit(source) : "";
+        showWithWindowHidden(services,
+                             ElapsedText(splitEndTime - splitStartTime) + "Archivo cortado en " +
+                                 std::to_string(partCount) + " Partes.",
+                             MsgButtons::Ok, MsgIcon::Information, kReportTitle);
+        if (!kept.empty()) {
+            showWithWindowHidden(services, kept, MsgButtons::Ok, MsgIcon::Exclamation, kReportTitle);
+        }
+    } else {
+        showRefusal(services, result);
+    }
+    restoreOptionsAfterSplit();
+}
+
+std::string SplitPanel::deleteSourceAfterSplit(const std::string& source) {
+    std::error_code error;
+    std::filesystem::remove(source, error);
+    if (!error) return "";
+    return "No pude borrar el archivo fuente:\r\n" + source +
+           "\r\n\r\nLas partes quedaron guardadas; el archivo fuente sigue en su lugar.";
+}
+
+void SplitPanel::restoreOptionsAfterSplit() {
+    lblInitialize->setEnabled(true);
+    Label3->setEnabled(true);
+    frmMain->txtSFName->clear();
+    chkCrc->setChecked(false);
+    txtSegSize->setText(kPresetSize);
+    Option1->click();
+    frmMain->services().setBusyPointer(false);
 }
 
 }  // namespace zelvo

@@ -1,5 +1,6 @@
-// The split panel Fra_cortar: its controls, laid out at their places. The split workflow
-// connects its handlers to these controls.
+// The split panel Fra_cortar: its controls, laid out at their places, and the split workflow
+// from the start button to the report: options, destination, the split driver cortar_archivo,
+// Cancel and the reset.
 #pragma once
 
 #include <QCheckBox>
@@ -7,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <string>
 
 #include "window/DrawnButton.h"
 #include "window/PictureBox.h"
@@ -21,6 +24,23 @@ class SplitPanel : public QFrame {
 public:
     // Builds the panel as a child of frmMain, parked at its start position (0, 280).
     explicit SplitPanel(FrmMain* frmMain);
+
+    // Option1 selected: the preset size "1.38", locked.
+    void Option1_Click();
+    // Option2 selected: the size box unlocked and given the focus.
+    void Option2_Click();
+    // "Metele Zelvo" (or its caption): sets partBaseName and destFolder, then runs
+    // cortar_archivo, or brings in the destination panel when "Origen=Destino " is off.
+    void lblInitialize_Click();
+    // "Cancelar" (or its caption): asks a running split to stop and puts the panel away.
+    void b_Xcancelar_Click();
+    // The split driver: checks destFolder, asks, runs SplitFiles on the chosen source and
+    // reports, then resets the panel and brings the tiles back.
+    void cortar_archivo();
+    // The end of every split setup: cancelRequested cleared, the panel parked at 400 with its
+    // texts and the source emptied, the caption at rest, the start button enabled, the tiles
+    // shown.
+    void resetSplitSetup();
 
     FrmMain* frmMain;
 
@@ -42,6 +62,22 @@ public:
     QLabel* Label_4;  // Label(4) "Borrar fuente "
     QLabel* Label_6;  // Label(6) "Origen=Destino "
     QLabel* Label_7;  // Label(7) "Generar CRC"
+
+protected:
+    // txtSegSize_GotFocus: the whole size text is selected when the box gets the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectHandlers();
+    // What every way out of the panel does: start caption back, panel parked, texts emptied,
+    // the window's caption set, the tiles shown.
+    void putPanelAway(const char* caption);
+    // Steps from the part size to the report; the source path is taken before the engine runs.
+    void splitAndReport();
+    // Deletes the source after a good split, for good (no trash can). Returns an empty text, or
+    // the text that tells the user the source is still there.
+    static std::string deleteSourceAfterSplit(const std::string& source);
+    void restoreOptionsAfterSplit();
 };
 
 }  // namespace zelvo
