@@ -1,5 +1,8 @@
 // Splitting and joining through zelvo-cli on real files.
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -152,6 +155,39 @@ TEST_F(CliTest, DeleteSourceOnlyAfterAGoodSplit) {
     EXPECT_EQ(split.out, splitReport(5));
     EXPECT_FALSE(std::filesystem::exists(work.file("datos.bin")));
     EXPECT_EQ(listing().size(), 5u);
+}
+
+// Sets or clears the immutable flag, which stops even root from deleting a file; false where the
+// file system or the missing privilege does not allow it.
+bool setImmutable(const std::string& path, bool immutable) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    return close(fd) == 0 && done;
+}
+
+TEST_F(CliTest, SourceThatCannotBeDeletedIsReportedAndThePartsStay) {
+    const std::string source = makeFile("datos.bin", 5000);
+    std::filesystem::create_directory(work.path() / "partes");
+    // A folder without write access keeps its files, except from root.
+    std::filesystem::permissions(work.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    const bool lockedByFolder = access(work.path().c_str(), W_OK) != 0;
+    if (!lockedByFolder && !setImmutable(source, true))
+        GTEST_SKIP() << "cannot stop this user from deleting a file here";
+
+    const CliResult split = run({"split", "datos.bin", "-d", "partes", "-s", "2K", "--delete-source"});
+    if (!lockedByFolder) setImmutable(source, false);
+    std::filesystem::permissions(work.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(split.exitCode, 1);
+    EXPECT_EQ(split.out, splitReport(3));
+    EXPECT_EQ(split.err, "No se pudo borrar el archivo original [datos.bin]; las partes quedan.\n");
+    EXPECT_TRUE(std::filesystem::exists(source));
+    EXPECT_EQ(std::filesystem::file_size(work.path() / "partes" / "datos.bin.2"), 904u);
 }
 
 TEST_F(CliTest, JoinWithCheckCrcOnASetCutWithoutOneWarnsAndGoesOn) {

@@ -3,10 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "engine/SplitFiles.h"
@@ -114,7 +112,7 @@ int runSplit(const SplitRequest& request) {
 
     printOut("Archivo cortado en " + std::to_string(zelvo::partCount) + " Partes.");
     if (request.deleteSource && unlink(request.file.c_str()) != 0) {
-        printErr("No se pudo borrar el archivo original [" + request.file + "]: " + std::strerror(errno));
+        printErr("No se pudo borrar el archivo original [" + request.file + "]; las partes quedan.");
         return kExitFailure;
     }
     return kExitSuccess;
