@@ -1,0 +1,26 @@
+// The start of every run of the desktop program: single instance, command line or window set-up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zelvo {
+
+class FrmMain;
+class SingleInstance;
+
+enum class StartOutcome {
+    AnotherCopyRunning,  // this copy must end at once; nothing was done
+    CommandLineRun,      // the path's work is done and the window closed (About is showing)
+    WindowShown,         // the window is set up and shown; the event loop takes over
+};
+
+// Form_Load of the main window. arguments are the program's arguments after its name, as the
+// system passed them. A second copy ends without looking at them. With a path (the first
+// argument), the command line runs without any window set-up and the window is closed, which
+// shows About. Without one, the window is set up with the file-type registration and the
+// shortcut timer for the program that is running, and shown.
+StartOutcome Form_Load(FrmMain& frmMain, SingleInstance& instance,
+                       const std::vector<std::string>& arguments);
+
+}  // namespace zelvo

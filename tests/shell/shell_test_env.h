@@ -1,0 +1,73 @@
+// Shared set-up of the start-up and desktop-integration tests: a private home with its XDG
+// folders for the whole test program, and running outside programs.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <string>
+
+namespace zelvo::test {
+
+// Points HOME, XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR (mode 0700) into a new
+// temporary folder and picks the offscreen platform when none is set. Call at the start of
+// main(), before QApplication, and keep the object for the program's life.
+class PrivateHome {
+public:
+    PrivateHome() {
+        root_.setAutoRemove(true);
+        const QString root = root_.path();
+        QDir().mkpath(home());
+        QDir().mkpath(dataHome());
+        QDir().mkpath(configHome());
+        QDir().mkpath(runtimeDir());
+        QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("HOME", QFile::encodeName(home()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir()));
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    QString home() const { return root_.path() + "/home"; }
+    QString dataHome() const { return home() + "/.local/share"; }
+    QString configHome() const { return home() + "/.config"; }
+    QString runtimeDir() const { return root_.path() + "/run"; }
+
+private:
+    QTemporaryDir root_;
+};
+
+struct ToolRun {
+    int exitCode = -1;
+    QString output;  // standard output and standard error together
+};
+
+// Runs program with arguments and waits for it (at most a minute).
+inline ToolRun RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    ToolRun run;
+    if (!process.waitForFinished(60000)) return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = QString::fromUtf8(process.readAll());
+    return run;
+}
+
+inline bool ToolInstalled(const QString& program) {
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+inline QByteArray FileContent(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace zelvo::test
