@@ -67,6 +67,10 @@ TEST_P(IncorrectSize, IsRefusedAndNothingIsWritten) {
     EXPECT_EQ(result.err, kWrongSize);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(listing(), std::set<std::string>{"src.bin"});
+
+    const CliResult missing = run({"split", "no-existe.bin", "-s", GetParam()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "Archivo NO existe!\n");  // the engine's order of checks holds
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IncorrectSize,

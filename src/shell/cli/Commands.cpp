@@ -20,7 +20,6 @@
 namespace zelvo::cli {
 namespace {
 
-const std::string kWrongSize = "Tamaño incorrecto";
 // Below this a stored CRC field means the set was cut without a checksum.
 constexpr std::int32_t kLowestRecordedCrc = 700;
 
@@ -85,10 +84,6 @@ int runSplit(const SplitRequest& request) {
     const PartSize size = parsePartSize(request.sizeText);
     if (size.verdict == PartSizeVerdict::Unparsable)
         return reportUsageError("tamaño no válido: " + request.sizeText);
-    if (size.verdict == PartSizeVerdict::Incorrect) {
-        printErr(kWrongSize);
-        return kExitFailure;
-    }
     const std::string baseName = request.baseName.value_or(fileNameOf(request.file));
     if (request.baseName && !isPlainFileName(baseName))
         return reportUsageError("el nombre base debe ser un nombre de archivo sin \"/\": " + baseName);
@@ -105,8 +100,11 @@ int runSplit(const SplitRequest& request) {
     settings.options[EngineOption::chkCrc] = request.crc;
     TerminalServices services(std::move(settings));
 
+    // A size that is 0, negative or too large goes in as 0, so that the engine refuses it with its
+    // own text, after its check for a missing source.
+    const std::int32_t partSize = size.verdict == PartSizeVerdict::Valid ? size.bytes : 0;
     armInterruptHandler();
-    const std::string result = SplitFiles(services, request.file, size.bytes, zelvo::destFolder);
+    const std::string result = SplitFiles(services, request.file, partSize, zelvo::destFolder);
     services.endProgress();
     if (result != kGood) return reportFailure(result);
 
