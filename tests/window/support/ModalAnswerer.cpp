@@ -62,16 +62,18 @@ ModalAnswerer& ModalAnswerer::press(QMessageBox::StandardButton button) {
 }
 
 ModalAnswerer& ModalAnswerer::pickFile(const QString& path) {
-    return then([path](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-        if (!name) {
-            closeModal(modal);
-            return;
-        }
-        name->setText(path);
-        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, reached through QDialog
-    });
+    return then([path](QWidget* modal) { typeIntoFileDialog(modal, path); });
+}
+
+void ModalAnswerer::typeIntoFileDialog(QWidget* modal, const QString& path) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+    if (!name) {
+        closeModal(modal);
+        return;
+    }
+    name->setText(path);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, reached through QDialog
 }
 
 ModalAnswerer& ModalAnswerer::cancel() {

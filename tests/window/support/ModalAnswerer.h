@@ -41,6 +41,9 @@ public:
     // Queues: cancel the next dialog or box (reject()).
     ModalAnswerer& cancel();
 
+    // What pickFile does, for answers of one's own that look at the dialog first.
+    static void typeIntoFileDialog(QWidget* modal, const QString& path);
+
     // Every modal widget met so far, answered or not.
     const std::vector<SeenModal>& seen() const { return seen_; }
     // Modal widgets that came with no answer left (they were closed).
