@@ -16,6 +16,7 @@ struct ValidSizeCase {
     std::string text;
     std::int64_t bytes;
 };
+void PrintTo(const ValidSizeCase& c, std::ostream* os) { *os << c.text << " -> " << c.bytes; }
 
 class ValidSize : public CliTest, public ::testing::WithParamInterface<ValidSizeCase> {};
 
@@ -95,6 +96,10 @@ struct UsageCase {
     std::vector<std::string> arguments;
     std::string message;  // what the first line must say
 };
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << "zelvo-cli";
+    for (const std::string& argument : c.arguments) *os << " " << argument;
+}
 
 class UsageError : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
 

@@ -24,6 +24,7 @@ struct RoundTripCase {
     int parts;
     bool crc;
 };
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 class RoundTrip : public CliTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
