@@ -7,21 +7,21 @@
 namespace zelvo::cli {
 namespace {
 
-struct OptionSpec {
+struct OptionRule {
     char shortName;  // '\0' when the option has no short form
     std::string_view longName;
     bool takesValue;
 };
 
-const std::vector<OptionSpec> kSplitOptions = {
+const std::vector<OptionRule> kSplitOptions = {
     {'s', "size", true}, {'\0', "crc", false}, {'d', "dest", true},
     {'n', "name", true}, {'\0', "delete-source", false},
 };
-const std::vector<OptionSpec> kJoinOptions = {
+const std::vector<OptionRule> kJoinOptions = {
     {'d', "dest", true}, {'\0', "check-crc", false}, {'\0', "delete-parts", false},
     {'y', "yes", false},
 };
-const std::vector<OptionSpec> kNoOptions = {};
+const std::vector<OptionRule> kNoOptions = {};
 
 struct ParsedOptions {
     std::vector<std::string> positionals;
@@ -29,18 +29,18 @@ struct ParsedOptions {
     std::set<std::string, std::less<>> flags;
 };
 
-const OptionSpec* findOption(const std::vector<OptionSpec>& specs, std::string_view argument) {
-    for (const OptionSpec& spec : specs) {
-        if (argument.size() == 2 && spec.shortName != '\0' && argument[1] == spec.shortName)
-            return &spec;
-        if (argument.substr(0, 2) == "--" && argument.substr(2) == spec.longName) return &spec;
+const OptionRule* findOption(const std::vector<OptionRule>& rules, std::string_view argument) {
+    for (const OptionRule& rule : rules) {
+        if (argument.size() == 2 && rule.shortName != '\0' && argument[1] == rule.shortName)
+            return &rule;
+        if (argument.substr(0, 2) == "--" && argument.substr(2) == rule.longName) return &rule;
     }
     return nullptr;
 }
 
 // Fills options from arguments (from the one after the command word); an error text or "".
 std::string readOptions(const std::vector<std::string>& arguments,
-                        const std::vector<OptionSpec>& specs, ParsedOptions& options) {
+                        const std::vector<OptionRule>& rules, ParsedOptions& options) {
     bool optionsEnded = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         std::string argument = arguments[i];
@@ -57,18 +57,18 @@ std::string readOptions(const std::vector<std::string>& arguments,
             inlineValue = argument.substr(equals + 1);
             argument.resize(equals);
         }
-        const OptionSpec* spec = findOption(specs, argument);
-        if (!spec) return "opción desconocida: " + arguments[i];
-        if (!spec->takesValue) {
+        const OptionRule* rule = findOption(rules, argument);
+        if (!rule) return "opción desconocida: " + arguments[i];
+        if (!rule->takesValue) {
             if (inlineValue) return "la opción " + argument + " no lleva valor";
-            options.flags.insert(std::string(spec->longName));
+            options.flags.insert(std::string(rule->longName));
             continue;
         }
         if (!inlineValue) {
             if (i + 1 >= arguments.size()) return "falta el valor de " + argument;
             inlineValue = arguments[++i];
         }
-        options.values[std::string(spec->longName)] = *inlineValue;
+        options.values[std::string(rule->longName)] = *inlineValue;
     }
     return "";
 }
@@ -119,7 +119,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return usageError("falta la orden");
 
     const std::string& word = arguments.front();
-    const std::map<std::string, std::pair<CommandKind, const std::vector<OptionSpec>*>> commands = {
+    const std::map<std::string, std::pair<CommandKind, const std::vector<OptionRule>*>> commands = {
         {"split", {CommandKind::Split, &kSplitOptions}},
         {"join", {CommandKind::Join, &kJoinOptions}},
         {"info", {CommandKind::Info, &kNoOptions}},
@@ -127,10 +127,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     };
     const auto found = commands.find(word);
     if (found == commands.end()) return usageError("orden desconocida: " + word);
-    const auto [kind, specs] = found->second;
+    const auto [kind, rules] = found->second;
 
     ParsedOptions options;
-    if (std::string error = readOptions(arguments, *specs, options); !error.empty())
+    if (std::string error = readOptions(arguments, *rules, options); !error.empty())
         return usageError(error);
     if (options.positionals.size() != 1)
         return usageError(word + " necesita exactamente un archivo");
