@@ -1,0 +1,82 @@
+// What the panels' workflow tests share: files of known content in temporary folders, a folder
+// that refuses new and removed entries, an action run in the middle of a running engine, and
+// the main window opened for clicks.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QMessageBox>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "window/FrmMain.h"
+#include "window/support/ModalAnswerer.h"
+
+namespace zelvo::test {
+
+// A fresh temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    std::string path() const { return dir_.path().toStdString(); }
+    // path() + "/" + name.
+    std::string file(const std::string& name) const { return path() + "/" + name; }
+    // Makes the folder path() + "/" + name and returns its path.
+    std::string folder(const std::string& name) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// length deterministic pseudo-random bytes.
+std::string randomBytes(std::size_t length, unsigned seed = 1);
+void writeFile(const std::string& path, const std::string& bytes);
+// The whole file, or an empty text when it cannot be read.
+std::string readFile(const std::string& path);
+// The file's length, or -1 when there is no such file.
+long long fileLength(const std::string& path);
+
+// While it lives, no entry can be created in or removed from the folder: mode 0555, and, for
+// root, whom modes do not stop, the immutable attribute. active() is false where neither
+// holds (then the test skips).
+class LockedFolder {
+public:
+    explicit LockedFolder(const std::string& folder);
+    ~LockedFolder();
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+    bool active() const { return active_; }
+
+private:
+    std::string folder_;
+    bool immutable_ = false;
+    bool active_ = false;
+};
+
+// Runs action once, the first time condition holds, looking at every pass of the event loop
+// (the engines handle pending events after every chunk, so this acts in the middle of a run).
+class OnceWhen : public QObject {
+public:
+    OnceWhen(std::function<bool()> condition, std::function<void()> action);
+    bool done() const { return done_; }
+
+private:
+    QTimer timer_;
+    bool done_ = false;
+};
+
+// Queues: note the window's state with note(), then press button of the message box.
+void pressAfter(ModalAnswerer& answerer, QMessageBox::StandardButton button,
+                std::function<void()> note);
+
+// A main window shown, exposed and active, as after a start without a command line.
+std::unique_ptr<FrmMain> openMainWindow();
+// Gives the keyboard back to the window after a modal box closed.
+bool reactivate(FrmMain& window);
+
+// A left click on a drawn button or any other widget, in its middle.
+void click(QWidget* widget);
+
+}  // namespace zelvo::test

@@ -1,0 +1,449 @@
+// The split workflow end to end in the real window: the CORTAR tile, the file dialog, the split
+// panel's options, "Metele Zelvo", cortar_archivo's checks, question and report, Cancel, and the
+// panel's reset, on real files in temporary folders.
+#include <QRadioButton>
+#include <QTest>
+
+#include "engine/part_format.h"
+#include "engine/shared_values.h"
+#include "window/DestinationPanel.h"
+#include "window/FrmMain.h"
+#include "window/SplitLogic.h"
+#include "window/SplitPanel.h"
+#include "window/support/ModalAnswerer.h"
+#include "window/support/PanelTestKit.h"
+#include "window/support/QtTestMain.h"
+
+using namespace zelvo;
+using namespace zelvo::test;
+
+namespace {
+
+constexpr int kPresetPartSize = 1447034;
+const QString kQuestionTitle = " Morvane";
+const QString kReportTitle = "  Morvane";
+
+QString shown(const std::string& text) { return QString::fromStdString(text).replace("\r\n", "\n"); }
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// What every finished or abandoned split leaves: the main screen, the panel parked at 400,
+// the source, base name and name box empty, the start button enabled, no Cancel pending.
+void checkSplitSetupReset(FrmMain& window) {
+    SplitPanel* panel = window.Fra_cortar;
+    QCOMPARE(window.windowTitle(), QString(" Zelvo v3.1"));
+    QCOMPARE(panel->pos(), QPoint(0, 400));
+    for (QWidget* tile : {window.caja1, window.caja2, window.caja3}) QVERIFY(tile->isVisible());
+    QCOMPARE(window.txtSFName->text(), QString());
+    QCOMPARE(panel->txt_newname->text(), QString());
+    QCOMPARE(q(partBaseName), QString());
+    QVERIFY(panel->lblInitialize->isEnabled());
+    QVERIFY(panel->Label3->isEnabled());
+    QCOMPARE(panel->Label3->text(), QString("Metele Zelvo"));
+    QVERIFY(!cancelRequested);
+}
+
+// After a split that reached the engine: preset size again, Option1 selected, no CRC.
+void checkOptionsRestored(SplitPanel& panel) {
+    QCOMPARE(panel.txtSegSize->text(), QString("1.38"));
+    QVERIFY(panel.txtSegSize->isReadOnly());
+    QVERIFY(panel.Option1->isChecked());
+    QVERIFY(!panel.chkCrc->isChecked());
+}
+
+// The data of a part set joined by hand: part 0 after its header, then parts 1 .. count-1.
+std::string dataOfParts(const std::string& base, int count) {
+    std::optional<PartHeader> header = ReadPartHeader(base + ".0");
+    if (!header) return {};
+    std::string data = readFile(base + ".0").substr(static_cast<std::size_t>(header->headerLength));
+    for (int k = 1; k < count; ++k) data += readFile(base + "." + std::to_string(k));
+    return data;
+}
+
+long long lengthOfParts(const std::string& base) {
+    long long total = 0;
+    for (int k = 0; fileLength(base + "." + std::to_string(k)) >= 0; ++k)
+        total += fileLength(base + "." + std::to_string(k));
+    return total;
+}
+
+// Opens the split panel on source through the hidden button the CORTAR tile presses.
+bool openSplitPanel(FrmMain& window, ModalAnswerer& answers, const std::string& source) {
+    answers.pickFile(q(source));
+    window.cmd_cortar->click();
+    return answers.waitUntilAnswered() && window.Fra_cortar->pos() == QPoint(0, 0) &&
+           reactivate(window);
+}
+
+}  // namespace
+
+class SplitWorkflowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void typicalSplitNextToTheSource();
+    void fileDialogCancelledBringsTheTilesBack();
+    void baseNameFromTheNameBox_data();
+    void baseNameFromTheNameBox();
+    void typedSizes_data();
+    void typedSizes();
+    void answeringNoWritesNothing();
+    void unwritableFolderIsRefused();
+    void crcStoredAndSourceDeleted();
+    void failedSourceDeletionIsReported();
+    void cancelDuringSplitStopsAfterTheCurrentChunk();
+    void cancelOnIdlePanelDoesNotStopTheNextSplit();
+};
+
+void SplitWorkflowTest::init() {
+    cancelRequested = false;
+    partBaseName.clear();
+    destFolder.clear();
+}
+
+void SplitWorkflowTest::typicalSplitNextToTheSource() {
+    TempFolder temp;
+    const std::string source = temp.file("Mi Informe.doc");
+    const std::string bytes = randomBytes(3'000'000);
+    writeFile(source, bytes);
+    auto window = openMainWindow();
+    QVERIFY(window);
+    SplitPanel* panel = window->Fra_cortar;
+
+    ModalAnswerer answers;
+    answers.pickFile(q(source));
+    click(window->caja1);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.seen().at(0).title, QString("Abrir"));
+    QCOMPARE(window->windowTitle(), QString(" Cortar como"));
+    QCOMPARE(panel->pos(), QPoint(0, 0));
+    for (QWidget* tile : {window->caja1, window->caja2, window->caja3}) QVERIFY(!tile->isVisible());
+    QCOMPARE(window->txtSFName->text(), q(source));
+    QCOMPARE(panel->txt_newname->text(), QString("Mi_Informe.doc"));
+    QVERIFY(panel->Option1->isChecked());
+    QCOMPARE(panel->txtSegSize->text(), QString("1.38"));
+    QVERIFY(panel->chkOrigen->isChecked());
+
+    QString captionWhileAsking;
+    bool startDisabledWhileAsking = false;
+    pressAfter(answers, QMessageBox::Yes, [&] {
+        captionWhileAsking = window->windowTitle();
+        startDisabledWhileAsking = !panel->lblInitialize->isEnabled();
+    });
+    answers.press(QMessageBox::Ok);
+    click(panel->lblInitialize);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.unexpected(), 0);
+    QCOMPARE(captionWhileAsking, QString("  Zelvo v3.1"));
+    QVERIFY(startDisabledWhileAsking);
+
+    const SeenModal& question = answers.seen().at(1);
+    QCOMPARE(question.title, kQuestionTitle);
+    QCOMPARE(question.text, q("Los cortes seran guardados en: " + temp.path() +
+                              "/\n\nDesea continuar con la operación?"));
+    QCOMPARE(question.icon, QMessageBox::Warning);
+    QCOMPARE(question.buttons.size(), 2);
+    QVERIFY(question.buttons.contains(QMessageBox::Yes) && question.buttons.contains(QMessageBox::No));
+    QCOMPARE(question.defaultButton, QMessageBox::Yes);
+
+    const std::string base = temp.file("mi_informe.doc");
+    QCOMPARE(fileLength(base + ".1"), kPresetPartSize);
+    QCOMPARE(fileLength(base + ".2"), 105932LL);
+    QCOMPARE(fileLength(base + ".3"), -1LL);
+    QVERIFY(dataOfParts(base, 3) == bytes);
+    QCOMPARE(readFile(source), bytes);
+
+    const SeenModal& report = answers.seen().at(2);
+    QCOMPARE(report.title, kReportTitle);
+    QCOMPARE(report.icon, QMessageBox::Information);
+    QCOMPARE(report.text,
+             shown(ElapsedText(splitEndTime - splitStartTime) + "Archivo cortado en 3 Partes."));
+    checkSplitSetupReset(*window);
+    checkOptionsRestored(*panel);
+}
+
+void SplitWorkflowTest::fileDialogCancelledBringsTheTilesBack() {
+    auto window = openMainWindow();
+    QVERIFY(window);
+    ModalAnswerer answers;
+    answers.cancel();
+    click(window->caja1);
+    QVERIFY(answers.waitUntilAnswered());
+    for (QWidget* tile : {window->caja1, window->caja2, window->caja3}) QVERIFY(tile->isVisible());
+    QCOMPARE(window->Fra_cortar->pos(), QPoint(0, 280));
+    QCOMPARE(window->windowTitle(), QString(" Zelvo v3.1"));
+    QCOMPARE(window->txtSFName->text(), QString());
+}
+
+void SplitWorkflowTest::baseNameFromTheNameBox_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("partBase");
+    QTest::newRow("emptied: the source's own name, case and blanks kept")
+        << QString() << QString("Mi Informe.doc");
+    QTest::newRow("only blanks: the source's own name") << QString("   ") << QString("Mi Informe.doc");
+    QTest::newRow("trimmed, lower case, inner blank kept")
+        << QString("  Mis Partes  ") << QString("mis partes");
+    QTest::newRow("accented letters lowered") << QString("ÑANDÚ") << QString("ñandú");
+}
+
+void SplitWorkflowTest::baseNameFromTheNameBox() {
+    QFETCH(QString, typed);
+    QFETCH(QString, partBase);
+    TempFolder temp;
+    const std::string source = temp.file("Mi Informe.doc");
+    const std::string bytes = randomBytes(1'500'000, 7);
+    writeFile(source, bytes);
+    auto window = openMainWindow();
+    QVERIFY(window);
+    ModalAnswerer answers;
+    QVERIFY(openSplitPanel(*window, answers, source));
+    window->Fra_cortar->txt_newname->setText(typed);
+    answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    click(window->Fra_cortar->lblInitialize);
+    QVERIFY(answers.waitUntilAnswered());
+    const std::string base = temp.path() + "/" + partBase.toStdString();
+    QCOMPARE(fileLength(base + ".1"), 1'500'000LL - kPresetPartSize);
+    QVERIFY(dataOfParts(base, 2) == bytes);
+}
+
+void SplitWorkflowTest::typedSizes_data() {
+    QTest::addColumn<int>("sourceLength");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");  // empty: the split succeeds
+    QTest::addColumn<int>("parts");
+    QTest::newRow("0,5 reads as 0") << 3'000'000 << "0,5" << "Tamaño incorrecto" << 0;
+    QTest::newRow("3 MB for a smaller file")
+        << 2'000'000 << "3" << "Ese archivo es mas pequeño que el tamaño del corte" << 0;
+    QTest::newRow("2048 MB does not fit") << 3'000'000 << "2048" << "Tamaño incorrecto" << 0;
+    QTest::newRow("4097 MB would wrap to 1 MB") << 3'000'000 << "4097" << "Tamaño incorrecto" << 0;
+    QTest::newRow("negative") << 3'000'000 << "-1" << "Tamaño incorrecto" << 0;
+    QTest::newRow("2 MB") << 3'000'000 << "2" << "" << 2;
+    QTest::newRow("blanks and a unit after the number") << 3'000'000 << " 1 Mb" << "" << 3;
+}
+
+void SplitWorkflowTest::typedSizes() {
+    QFETCH(int, sourceLength);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(int, parts);
+    TempFolder temp;
+    const std::string source = temp.file("datos.bin");
+    writeFile(source, randomBytes(static_cast<std::size_t>(sourceLength), 3));
+    auto window = openMainWindow();
+    QVERIFY(window);
+    SplitPanel* panel = window->Fra_cortar;
+    ModalAnswerer answers;
+    QVERIFY(openSplitPanel(*window, answers, source));
+
+    click(panel->Option2);
+    QVERIFY(panel->Option2->isChecked());
+    QVERIFY(!panel->txtSegSize->isReadOnly());
+    QVERIFY(panel->txtSegSize->hasFocus());
+    QCOMPARE(panel->txtSegSize->selectedText(), QString("1.38"));
+    QTest::keyClicks(panel->txtSegSize, typed);
+    QCOMPARE(panel->txtSegSize->text(), typed);
+
+    answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    click(panel->lblInitialize);
+    QVERIFY(answers.waitUntilAnswered());
+    const SeenModal& result = answers.seen().back();
+    QCOMPARE(result.title, kReportTitle);
+    if (refusal.isEmpty()) {
+        QCOMPARE(result.icon, QMessageBox::Information);
+        QVERIFY2(result.text.endsWith(QString("Archivo cortado en %1 Partes.").arg(parts)),
+                 qPrintable(result.text));
+    } else {
+        QCOMPARE(result.icon, QMessageBox::Critical);
+        QCOMPARE(result.text, refusal);
+    }
+    QCOMPARE(fileLength(temp.file("datos.bin." + std::to_string(parts))), -1LL);
+    if (parts > 0) QVERIFY(fileLength(temp.file("datos.bin." + std::to_string(parts - 1))) > 0);
+    checkSplitSetupReset(*window);
+    checkOptionsRestored(*panel);
+}
+
+void SplitWorkflowTest::answeringNoWritesNothing() {
+    TempFolder temp;
+    const std::string source = temp.file("datos.bin");
+    writeFile(source, randomBytes(2'000'000));
+    auto window = openMainWindow();
+    QVERIFY(window);
+    SplitPanel* panel = window->Fra_cortar;
+    ModalAnswerer answers;
+    QVERIFY(openSplitPanel(*window, answers, source));
+    click(panel->chkCrc);
+    click(panel->chkDelete0);
+    answers.press(QMessageBox::No);
+    click(panel->lblInitialize);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.unexpected(), 0);
+    QCOMPARE(fileLength(temp.file("datos.bin.0")), -1LL);
+    QCOMPARE(fileLength(source), 2'000'000LL);
+    checkSplitSetupReset(*window);
+    // The engine never ran: the options stay as the user left them.
+    QVERIFY(panel->chkCrc->isChecked());
+    QVERIFY(panel->chkDelete0->isChecked());
+    QVERIFY(panel->chkOrigen->isChecked());
+}
+
+void SplitWorkflowTest::unwritableFolderIsRefused() {
+    TempFolder temp;
+    const std::string folder = temp.folder("solo lectura");
+    const std::string source = folder + "/datos.bin";
+    writeFile(source, randomBytes(2'000'000));
+    LockedFolder locked(folder);
+    if (!locked.active()) QSKIP("this system cannot make a folder refuse new files");
+    auto window = openMainWindow();
+    QVERIFY(window);
+    ModalAnswerer answers;
+    QVERIFY(openSplitPanel(*window, answers, source));
+    answers.press(QMessageBox::Ok);
+    click(window->Fra_cortar->lblInitialize);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.unexpected(), 0);
+    const SeenModal& refusal = answers.seen().back();
+    QCOMPARE(refusal.text, q("Lo siento, NO puedo escribir en  " + folder + "/ !"));
+    QCOMPARE(refusal.icon, QMessageBox::Critical);
+    QCOMPARE(refusal.title, kReportTitle);
+    checkSplitSetupReset(*window);
+}
+
+void SplitWorkflowTest::crcStoredAndSourceDeleted() {
+    TempFolder temp;
+    const std::string source = temp.file("datos.bin");
+    const std::string bytes = randomBytes(2'000'000, 5);
+    writeFile(source, bytes);
+    auto window = openMainWindow();
+    QVERIFY(window);
+    SplitPanel* panel = window->Fra_cortar;
+    ModalAnswerer answers;
+    QVERIFY(openSplitPanel(*window, answers, source));
+    click(panel->chkCrc);
+    click(panel->chkDelete0);
+    answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    click(panel->lblInitialize);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.unexpected(), 0);
+    QCOMPARE(answers.seen().back().icon, QMessageBox::Information);
+    QCOMPARE(fileLength(source), -1LL);
+    std::optional<PartHeader> header = ReadPartHeader(temp.file("datos.bin.0"));
+    QVERIFY(header);
+    QVERIFY(header->crcField >= 700);
+    QVERIFY(dataOfParts(temp.file("datos.bin"), 2) == bytes);
+    checkOptionsRestored(*panel);
+    QVERIFY(panel->chkDelete0->isChecked());
+}
+
+void SplitWorkflowTest::failedSourceDeletionIsReported() {
+    TempFolder temp;
+    const std::string sourceFolder = temp.folder("fuente");
+    const std::string partsFolder = temp.folder("partes");
+    const std::string source = sourceFolder + "/datos.bin";
+    const std::string bytes = randomBytes(2'000'000, 9);
+    writeFile(source, bytes);
+    LockedFolder locked(sourceFolder);
+    if (!locked.active()) QSKIP("this system cannot make a folder keep its files");
+    auto window = openMainWindow();
+    QVERIFY(window);
+    SplitPanel* panel = window->Fra_cortar;
+    ModalAnswerer answers;
+    QVERIFY(openSplitPanel(*window, answers, source));
+    click(panel->chkOrigen);
+    click(panel->chkDelete0);
+    answers.pickFile(q(partsFolder));
+    click(panel->lblInitialize);
+    QVERIFY(answers.waitUntilAnswered());
+    answers.press(QMessageBox::Yes).press(QMessageBox::Ok).press(QMessageBox::Ok);
+    click(window->Fra_destino->cmdHecho);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.unexpected(), 0);
+
+    QCOMPARE(answers.seen().at(answers.seen().size() - 2).icon, QMessageBox::Information);
+    const SeenModal& kept = answers.seen().back();
+    QCOMPARE(kept.title, kReportTitle);
+    QCOMPARE(kept.icon, QMessageBox::Warning);
+    QCOMPARE(kept.text, q("No pude borrar el archivo fuente:\n" + source +
+                          "\n\nLas partes quedaron guardadas; el archivo fuente sigue en su lugar."));
+    QCOMPARE(readFile(source), bytes);
+    QVERIFY(dataOfParts(partsFolder + "/datos.bin", 2) == bytes);
+    checkSplitSetupReset(*window);
+}
+
+void SplitWorkflowTest::cancelDuringSplitStopsAfterTheCurrentChunk() {
+    TempFolder temp;
+    const std::string source = temp.file("datos.bin");
+    const std::string bytes = randomBytes(3'000'000, 11);
+    writeFile(source, bytes);
+    auto window = openMainWindow();
+    QVERIFY(window);
+    SplitPanel* panel = window->Fra_cortar;
+    ModalAnswerer answers;
+    QVERIFY(openSplitPanel(*window, answers, source));
+    click(panel->chkDelete0);
+
+    const std::string base = temp.file("datos.bin");
+    long long writtenAtCancel = -1;
+    QString captionAfterCancel;
+    QPoint panelAfterCancel;
+    bool tilesAfterCancel = false;
+    OnceWhen cancelMidway([&] { return fileLength(base + ".0") > 0; }, [&] {
+        writtenAtCancel = lengthOfParts(base);
+        click(panel->b_Xcancelar);
+        captionAfterCancel = window->windowTitle();
+        panelAfterCancel = panel->pos();
+        tilesAfterCancel = window->caja1->isVisible() && window->caja2->isVisible();
+    });
+    answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    click(panel->lblInitialize);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.unexpected(), 0);
+    QVERIFY(cancelMidway.done());
+
+    QCOMPARE(captionAfterCancel, QString("  Zelvo v3.1"));
+    QCOMPARE(panelAfterCancel, QPoint(0, 400));
+    QVERIFY(tilesAfterCancel);
+    const SeenModal& stopped = answers.seen().back();
+    QCOMPARE(stopped.text, QString("Operación cancelada por el usuario...."));
+    QCOMPARE(stopped.icon, QMessageBox::Critical);
+    QCOMPARE(stopped.title, kReportTitle);
+    // One more chunk (at most 512 KiB) after the Cancel, then the engine stops.
+    const long long written = lengthOfParts(base);
+    QVERIFY2(written <= writtenAtCancel + 524288, qPrintable(QString::number(written)));
+    QCOMPARE(fileLength(base + ".2"), -1LL);
+    QCOMPARE(readFile(source), bytes);
+    checkSplitSetupReset(*window);
+    checkOptionsRestored(*panel);
+}
+
+void SplitWorkflowTest::cancelOnIdlePanelDoesNotStopTheNextSplit() {
+    TempFolder temp;
+    const std::string source = temp.file("datos.bin");
+    const std::string bytes = randomBytes(3'000'000, 13);
+    writeFile(source, bytes);
+    auto window = openMainWindow();
+    QVERIFY(window);
+    SplitPanel* panel = window->Fra_cortar;
+    ModalAnswerer answers;
+    QVERIFY(openSplitPanel(*window, answers, source));
+    click(panel->b_Xcancelar);
+    QVERIFY(cancelRequested);
+    QCOMPARE(window->windowTitle(), QString("  Zelvo v3.1"));
+    QCOMPARE(panel->pos(), QPoint(0, 400));
+    for (QWidget* tile : {window->caja1, window->caja2, window->caja3}) QVERIFY(tile->isVisible());
+    QCOMPARE(window->txtSFName->text(), QString());
+    QCOMPARE(panel->txt_newname->text(), QString());
+
+    QVERIFY(openSplitPanel(*window, answers, source));
+    QCOMPARE(window->windowTitle(), QString(" Cortar como"));
+    answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    click(panel->lblInitialize);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.unexpected(), 0);
+    QVERIFY2(answers.seen().back().text.endsWith("Archivo cortado en 3 Partes."),
+             qPrintable(answers.seen().back().text));
+    QVERIFY(dataOfParts(temp.file("datos.bin"), 3) == bytes);
+    checkSplitSetupReset(*window);
+}
+
+ZELVO_QT_TEST_MAIN(SplitWorkflowTest)
+
+#include "test_split_workflow.moc"
