@@ -10,10 +10,15 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <cstdlib>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
+#include <vector>
 
-namespace zelvo::test {
+namespace zelvo::shell_test {
 
 // Points HOME, XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR (mode 0700) into a new
 // temporary folder and picks the offscreen platform when none is set. Call at the start of
@@ -65,9 +70,39 @@ inline bool ToolInstalled(const QString& program) {
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
+// A fresh temporary folder, removed with its content when the object goes.
+class TempFolder {
+public:
+    std::filesystem::path path() const { return QFile::encodeName(dir_.path()).toStdString(); }
+    // path() / name as a text.
+    std::string file(const std::string& name) const { return (path() / name).string(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+inline std::vector<std::uint8_t> RandomBytes(std::size_t length, std::uint32_t seed = 1) {
+    std::mt19937 generator(seed);
+    std::vector<std::uint8_t> bytes(length);
+    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(generator());
+    return bytes;
+}
+
+inline bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 inline QByteArray FileContent(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-}  // namespace zelvo::test
+}  // namespace zelvo::shell_test

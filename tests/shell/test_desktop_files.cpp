@@ -9,17 +9,16 @@
 #include "shell/desktop_files.h"
 #include "shell/shell_test_env.h"
 #include "shell/xdg_integration.h"
-#include "support/TempDir.h"
 
 using namespace zelvo;
-using zelvo::test::FileContent;
-using zelvo::test::RunTool;
-using zelvo::test::TempDir;
-using zelvo::test::ToolInstalled;
+using zelvo::shell_test::FileContent;
+using zelvo::shell_test::RunTool;
+using TempDir = zelvo::shell_test::TempFolder;
+using zelvo::shell_test::ToolInstalled;
 
 namespace {
 
-zelvo::test::PrivateHome* privateHome = nullptr;
+zelvo::shell_test::PrivateHome* privateHome = nullptr;
 
 void WriteText(const QString& path, const QByteArray& text) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -318,7 +317,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    zelvo::test::PrivateHome home;
+    zelvo::shell_test::PrivateHome home;
     privateHome = &home;
     QApplication app(argc, argv);
     TestDesktopFiles test;
