@@ -27,16 +27,16 @@ sheet() {
 convert -size 48x29 "xc:$tile_blue" -stroke "$edge" -strokewidth 1 -fill "$paper" \
     -draw "$(sheet 14 2 20 25)" \
     -stroke "$cut" -strokewidth 1 -fill none -draw "stroke-dasharray 2 2 line 8,15 40,15" \
-    -stroke none -fill "$cut" -draw "circle 5,13 7,13" -draw "circle 5,18 7,18" \
-    -draw "polygon 7,14 12,15 7,16" -draw "polygon 7,17 12,15 7,19" \
-    "$pictures/split.png"
+    -stroke "$cut" -strokewidth 1 -fill none -draw "circle 4,11 6,11" -draw "circle 4,19 6,19" \
+    -stroke white -draw "line 6,12 13,16" -draw "line 6,18 13,14" \
+    "PNG32:$pictures/split.png"
 convert -size 48x29 "xc:$tile_blue" -stroke "$edge" -strokewidth 1 -fill "$paper" \
     -draw "polygon 14,1 29,1 34,6 34,12 14,12" \
     -draw "polygon 14,17 34,17 34,28 14,28" \
     -stroke "$cut" -fill none -draw "line 10,14 38,14" \
-    -stroke none -fill "$cut" -draw "circle 5,12 7,12" -draw "circle 5,17 7,17" \
-    -draw "polygon 7,13 13,14 7,15" -draw "polygon 7,16 13,14 7,18" \
-    "$pictures/split-pressed.png"
+    -stroke "$cut" -strokewidth 1 -fill none -draw "circle 4,10 6,10" -draw "circle 4,18 6,18" \
+    -stroke white -draw "line 6,11 13,14" -draw "line 6,17 13,14" \
+    "PNG32:$pictures/split-pressed.png"
 
 # --- Join tile (42 x 29): two pieces apart with arrows; pressed: the pieces joined.
 convert -size 42x29 "xc:$tile_blue" -stroke "$edge" -strokewidth 1 -fill "$paper" \
@@ -44,11 +44,11 @@ convert -size 42x29 "xc:$tile_blue" -stroke "$edge" -strokewidth 1 -fill "$paper
     -draw "rectangle 24,3 38,26" \
     -stroke none -fill 'rgb(255,220,0)' \
     -draw "polygon 19,12 23,14 19,17" -draw "polygon 23,12 19,14 23,17" \
-    "$pictures/join.png"
+    "PNG32:$pictures/join.png"
 convert -size 42x29 "xc:$tile_blue" -stroke "$edge" -strokewidth 1 -fill "$paper" \
     -draw "polygon 7,3 28,3 34,9 34,26 7,26" \
     -stroke 'rgb(255,220,0)' -fill none -draw "line 20,5 20,24" \
-    "$pictures/join-pressed.png"
+    "PNG32:$pictures/join-pressed.png"
 
 # --- Program picture (114 x 132, transparent): a sheet cut into three numbered parts, each
 # part a little apart from the one before, and a pair of scissors at the cuts.
@@ -68,7 +68,7 @@ convert -size 114x132 xc:none -stroke "$edge" -strokewidth 2 -fill "$paper" \
     -draw "circle 8,44 11,44" -draw "circle 8,56 11,56" \
     -stroke "$edge" -strokewidth 1 -fill 'rgb(200,200,210)' \
     -draw "polygon 11,46 26,50 11,52" -draw "polygon 11,54 26,50 11,48" \
-    "$pictures/program.png"
+    "PNG32:$pictures/program.png"
 
 # --- About picture (257 x 144): the maker's card, with a black band left for the e-mail label.
 convert -size 257x144 gradient:'rgb(255,230,0)-rgb(255,96,0)' \
@@ -79,7 +79,7 @@ convert -size 257x144 gradient:'rgb(255,230,0)-rgb(255,96,0)' \
     -fill 'rgb(0,50,100)' -pointsize 14 -draw "text 136,84 'v3.1'" \
     -fill 'rgb(60,30,0)' -pointsize 11 -draw "text 14,106 'Cortar y pegar archivos'" \
     -fill black -draw "rectangle 78,113 252,137" \
-    "$pictures/about.png"
+    "PNG32:$pictures/about.png"
 
 # --- Icon: a rounded tile in the window's gradient with a sheet cut in two.
 convert -size 256x256 xc:none \
@@ -90,9 +90,9 @@ convert -size 256x256 xc:none \
     -draw "polygon 64,36 160,36 196,72 196,116 64,116" \
     -draw "rectangle 64,144 196,222" \
     -stroke "$cut" -strokewidth 8 -fill none -draw "stroke-dasharray 16 10 line 32,130 224,130" \
-    "$pictures/icon-256.png"
+    "PNG32:$pictures/icon-256.png"
 for size in 16 24 32 48 64 128 256; do
     mkdir -p "$icons/${size}x${size}/apps"
-    convert "$pictures/icon-256.png" -resize "${size}x${size}" "$icons/${size}x${size}/apps/zelvo.png"
+    convert "$pictures/icon-256.png" -resize "${size}x${size}" "PNG32:$icons/${size}x${size}/apps/zelvo.png"
 done
 rm "$pictures/icon-256.png"
