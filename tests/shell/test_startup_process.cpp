@@ -1,0 +1,119 @@
+// The real zelvo program as separate processes: no display, one copy at a time, and a lock
+// left by a killed copy.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QtTest>
+
+#include "shell/shell_test_env.h"
+#include "shell/single_instance.h"
+
+using zelvo::SingleInstance;
+using zelvo::shell_test::FileContent;
+
+namespace {
+
+const QString kProgram = QStringLiteral(ZELVO_BINARY_DIR "/zelvo");
+
+// The process id written in the first line of the lock file, or 0.
+qint64 LockOwner() {
+    return FileContent(SingleInstance::lockFilePath()).split('\n').value(0).toLongLong();
+}
+
+// Starts the program without a path and waits until it holds the lock.
+bool StartHoldingTheLock(QProcess& process) {
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(kProgram, {});
+    if (!process.waitForStarted(30000)) return false;
+    return QTest::qWaitFor([&] { return LockOwner() == process.processId(); }, 30000);
+}
+
+// Runs a copy with arguments to its end; true when it ended by itself with exit code 0.
+bool RunsAndEndsAtOnce(const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(kProgram, arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+void StopAndReap(QProcess& process) {
+    process.kill();
+    QVERIFY(process.waitForFinished(30000));
+}
+
+}  // namespace
+
+class TestStartupProcess : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(QFile::exists(kProgram), qPrintable(kProgram + " is not built"));
+    }
+
+    void withoutDisplayPointsAtTheTerminalProgram() {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            environment.remove(name);
+        }
+        process.setProcessEnvironment(environment);
+        process.start(kProgram, {"/tmp/algo.0"});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        const QByteArray error = process.readAllStandardError();
+        QCOMPARE(error.count('\n'), 1);
+        QVERIFY2(error.contains("zelvo-cli"), error.constData());
+    }
+
+    // While one copy runs, another ends at once without touching its path; after kill -9 of the
+    // first, the next start takes the lock over and holds it.
+    void oneCopyAtATime() {
+        QTemporaryDir folder;
+        const QString part0 = folder.filePath("datos.0");
+        {
+            QFile file(part0);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(QByteArray("?????\x07\0\0\0?????datos?????20?????10?????0123456789", 45)) == 45);
+        }
+        QFile::remove(SingleInstance::lockFilePath());
+
+        QProcess first;
+        QVERIFY(StartHoldingTheLock(first));
+        QVERIFY(RunsAndEndsAtOnce({part0}));
+        // A copy that has run for an hour still holds the lock: age alone never makes it stale.
+        {
+            QFile lock(SingleInstance::lockFilePath());
+            QVERIFY(lock.open(QIODevice::ReadWrite));
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+        }
+        QVERIFY(RunsAndEndsAtOnce({}));
+        QVERIFY(!QFile::exists(folder.filePath("datos")));
+        QCOMPARE(first.state(), QProcess::Running);
+
+        StopAndReap(first);
+        QVERIFY(QFile::exists(SingleInstance::lockFilePath()));  // left behind by the kill
+
+        QProcess next;
+        QVERIFY(StartHoldingTheLock(next));
+        QVERIFY(RunsAndEndsAtOnce({}));
+        QCOMPARE(next.state(), QProcess::Running);
+        StopAndReap(next);
+    }
+};
+
+int main(int argc, char** argv) {
+    zelvo::shell_test::PrivateHome home;
+    QCoreApplication app(argc, argv);
+    TestStartupProcess test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_startup_process.moc"
