@@ -59,7 +59,7 @@ bool ReplaceAtomically(const std::string& path, const std::string& content, mode
         return false;
     }
     const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size() &&
-                         std::fflush(file) == 0 && fchmod(fd, mode) == 0;
+                         std::fflush(file) == 0 && fchmod(fd, mode) == 0 && fsync(fd) == 0;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed || std::rename(pattern.c_str(), path.c_str()) != 0) {
         unlink(pattern.c_str());
@@ -81,11 +81,13 @@ void RunToolIfInstalled(const std::vector<std::string>& command) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return;
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const bool quiet =
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0;
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        quiet ? posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) : -1;
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return;
     int status = 0;
@@ -115,13 +117,17 @@ void SetDefaultHandler(const std::string& configHome) {
     if (after != before) ReplaceAtomically(list.string(), after, mode);
 }
 
-// Writes an owned file and reports whether the tool refreshing its cache should run.
-bool WriteAndNeedsRefresh(const fs::path& path, const std::string& content, mode_t mode,
-                          const fs::path& cache) {
+// Writes an owned file and runs tool on its folder when the file changed or the tool's cache
+// is missing. Returns whether the file is ours now.
+bool WriteAndRefresh(const fs::path& path, const std::string& content, mode_t mode,
+                     const fs::path& cache, const char* tool, const fs::path& toolFolder) {
     const WriteOutcome outcome = WriteOwnedFile(path.string(), content, mode);
     std::error_code error;
-    return outcome == WriteOutcome::Written ||
-           (outcome == WriteOutcome::Unchanged && !fs::exists(cache, error));
+    if (outcome == WriteOutcome::Written ||
+        (outcome == WriteOutcome::Unchanged && !fs::exists(cache, error))) {
+        RunToolIfInstalled({tool, toolFolder.string()});
+    }
+    return outcome == WriteOutcome::Written || outcome == WriteOutcome::Unchanged;
 }
 
 void PlaceDesktopLauncher(const std::string& programPath, const XdgFolders& folders) {
@@ -178,15 +184,14 @@ void RegisterFileType(const std::string& programPath, const XdgFolders& folders)
     const auto entry = LauncherEntry(programPath);
     if (folders.dataHome.empty() || !entry) return;
     const fs::path data(folders.dataHome);
-    if (WriteAndNeedsRefresh(data / "mime" / "packages" / "zelvo.xml", MimePackage(), 0644,
-                             data / "mime" / "mime.cache")) {
-        RunToolIfInstalled({"update-mime-database", (data / "mime").string()});
-    }
-    if (WriteAndNeedsRefresh(data / "applications" / kDesktopFileName, *entry, 0644,
-                             data / "applications" / "mimeinfo.cache")) {
-        RunToolIfInstalled({"update-desktop-database", (data / "applications").string()});
-    }
-    if (!folders.configHome.empty()) SetDefaultHandler(folders.configHome);
+    WriteAndRefresh(data / "mime" / "packages" / "zelvo.xml", MimePackage(), 0644,
+                    data / "mime" / "mime.cache", "update-mime-database", data / "mime");
+    const bool entryIsOurs =
+        WriteAndRefresh(data / "applications" / kDesktopFileName, *entry, 0644,
+                        data / "applications" / "mimeinfo.cache", "update-desktop-database",
+                        data / "applications");
+    // The default names zelvo.desktop: never make another program's entry of that name it.
+    if (entryIsOurs && !folders.configHome.empty()) SetDefaultHandler(folders.configHome);
 }
 
 bool timer_reg_Timer(int tick, const std::string& programPath, const XdgFolders& folders) {

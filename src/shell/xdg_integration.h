@@ -31,10 +31,10 @@ enum class WriteOutcome {
 WriteOutcome WriteOwnedFile(const std::string& path, const std::string& content, mode_t mode);
 
 // Makes programPath the handler of part 0 files for this user: the MIME package under
-// dataHome/mime/packages, zelvo.desktop under dataHome/applications, and the default in
-// configHome/mimeapps.list (every other line of that file is kept); then refreshes the MIME and
-// desktop caches with update-mime-database and update-desktop-database when they are installed.
-// Failures are not reported: the start goes on without them.
+// dataHome/mime/packages, zelvo.desktop under dataHome/applications, and, when that entry is
+// ours, the default in configHome/mimeapps.list (every other line of that file is kept). The
+// MIME and desktop caches are refreshed with update-mime-database and update-desktop-database
+// when a file changed and the tool is installed. Failures are not reported: the start goes on.
 void RegisterFileType(const std::string& programPath, const XdgFolders& folders);
 
 // One tick of the shortcut timer (tick = 1, 2, 3, …): 1 places the launcher on the desktop,

@@ -303,7 +303,8 @@ private slots:
                                                                   "text/plain=gedit.desktop;\n"));
     }
 
-    // The registration leaves a foreign zelvo.desktop and a foreign MIME package alone.
+    // The registration leaves another program's zelvo.desktop alone and does not make it the
+    // default; its own MIME package still goes in.
     void registrationLeavesForeignFilesAlone() {
         TempDir temp;
         const XdgFolders folders{temp.path().string(), temp.file("data"), temp.file("config")};
@@ -311,6 +312,7 @@ private slots:
         WriteText(entry, "[Desktop Entry]\nName=Otro programa\n");
         RegisterFileType("/usr/bin/zelvo", folders);
         QCOMPARE(FileContent(entry), QByteArray("[Desktop Entry]\nName=Otro programa\n"));
+        QVERIFY(!QFile::exists(QString::fromStdString(temp.file("config/mimeapps.list"))));
         QCOMPARE(FileContent(QString::fromStdString(temp.file("data/mime/packages/zelvo.xml"))),
                  QByteArray::fromStdString(MimePackage()));
     }
