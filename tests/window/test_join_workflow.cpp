@@ -1,0 +1,331 @@
+// The join workflow end to end in the real window: the PEGAR tile, the open dialog for part 0,
+// the join panel's three options, "Pegar Archivos", the report, Cancel and the panel's reset, on
+// part sets cut into temporary folders.
+#include <map>
+
+#include <QTest>
+
+#include "engine/SplitFiles.h"
+#include "engine/result_texts.h"
+#include "engine/shared_values.h"
+#include "window/FrmMain.h"
+#include "window/JoinPanel.h"
+#include "window/support/ModalAnswerer.h"
+#include "window/support/PanelTestKit.h"
+#include "window/support/QtTestMain.h"
+
+using namespace zelvo;
+using namespace zelvo::test;
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// Window services that cut part sets for the tests without a window: no boxes, no drawing.
+class QuietServices : public WindowServices {
+public:
+    explicit QuietServices(bool crc) : crc_(crc) {}
+    MsgResult showMessage(const std::string&, MsgButtons, MsgIcon, const std::string&) override {
+        return MsgResult::No;
+    }
+    void drawProgressBox(std::int16_t, ProgressBox) override {}
+    void handlePendingEvents() override {}
+    void hideMainWindow() override {}
+    void showMainWindow() override {}
+    void setBusyPointer(bool) override {}
+    std::string browseForFolder(const std::string&) override { return {}; }
+    bool option(EngineOption which) override { return which == EngineOption::chkCrc && crc_; }
+
+private:
+    bool crc_;
+};
+
+constexpr std::int32_t kPartSize = 1'000'000;
+
+// Cuts source into parts of kPartSize bytes in folder, named after the source's own name;
+// true when the engine reported success.
+bool cutPartSet(const std::string& source, const std::string& folder, const std::string& name,
+                bool crc) {
+    QuietServices services(crc);
+    partBaseName = name;
+    const std::string result = SplitFiles(services, source, kPartSize, folder + "/");
+    partBaseName.clear();
+    return result == "good";
+}
+
+// A part set of datos.bin (3,200,000 bytes: parts 0 to 3) in the folder "partes".
+struct PartSet {
+    TempFolder temp;
+    std::string bytes = randomBytes(3'200'000, 21);
+    std::string parts = temp.folder("partes");
+    std::string part0 = parts + "/datos.bin.0";
+
+    bool cut(bool crc) {
+        const std::string source = temp.folder("origen") + "/datos.bin";
+        writeFile(source, bytes);
+        return cutPartSet(source, parts, "datos.bin", crc);
+    }
+    bool partsThere() const { return fileLength(part0) > 0 && fileLength(parts + "/datos.bin.3") > 0; }
+};
+
+// The join panel's state between joins: parked, options at their defaults, no path.
+void checkJoinPanelReset(FrmMain& window) {
+    JoinPanel* panel = window.Fra_pegar;
+    QCOMPARE(panel->pos(), QPoint(0, 400));
+    QCOMPARE(window.txtSegfname->text(), QString());
+    QVERIFY(panel->CheckDest->isChecked());
+    QVERIFY(!panel->chkDelete1->isChecked());
+    QVERIFY(!panel->chkCrcJoin->isChecked());
+    QVERIFY(panel->pegar->isEnabled());
+    for (QWidget* tile : {window.caja1, window.caja2, window.caja3}) QVERIFY(tile->isVisible());
+    QCOMPARE(window.windowTitle(), QString(" Zelvo v3.1"));
+}
+
+// Opens the join panel on part0 through the hidden button the PEGAR tile presses.
+bool openJoinPanel(FrmMain& window, ModalAnswerer& answers, const std::string& part0) {
+    answers.pickFile(q(part0));
+    window.cmd_pegar->click();
+    return answers.waitUntilAnswered() && window.Fra_pegar->pos() == QPoint(0, 0);
+}
+
+}  // namespace
+
+class JoinWorkflowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void typicalJoinNextToTheParts();
+    void fileDialogCancelledBringsTheTilesBack();
+    void joinOptions_data();
+    void joinOptions();
+    void optionsAreReadWhenTheEngineNeedsThem();
+    void failedJoinIsReportedAndThePanelReset();
+    void cancelDuringJoinStopsAfterTheCurrentChunk();
+    void cancelOnIdlePanelKeepsThePathAndDoesNotStopTheNextJoin();
+};
+
+void JoinWorkflowTest::init() {
+    cancelRequested = false;
+    partBaseName.clear();
+    destFolder.clear();
+}
+
+void JoinWorkflowTest::typicalJoinNextToTheParts() {
+    PartSet set;
+    QVERIFY(set.cut(false));
+    auto window = openMainWindow();
+    QVERIFY(window);
+    JoinPanel* panel = window->Fra_pegar;
+    ModalAnswerer answers;
+    answers.pickFile(q(set.part0));
+    click(window->caja2);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.seen().at(0).title, QString("Abrir"));
+    QCOMPARE(panel->pos(), QPoint(0, 0));
+    for (QWidget* tile : {window->caja1, window->caja2, window->caja3}) QVERIFY(!tile->isVisible());
+    QCOMPARE(window->windowTitle(), QString(" Zelvo v3.1"));
+    QCOMPARE(window->txtSegfname->text(), q(set.part0));
+
+    const std::string rebuilt = set.parts + "/datos.bin";
+    bool pegarDisabledWhileJoining = false;
+    QString captionWhileJoining;
+    OnceWhen duringCopy([&] { return fileLength(rebuilt) >= 0; }, [&] {
+        pegarDisabledWhileJoining = !panel->pegar->isEnabled();
+        captionWhileJoining = window->windowTitle();
+    });
+    answers.press(QMessageBox::Ok);
+    click(panel->pegar);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.unexpected(), 0);
+    QVERIFY(duringCopy.done());
+    QVERIFY(pegarDisabledWhileJoining);
+    QCOMPARE(captionWhileJoining, QString("  Zelvo v3.1"));
+
+    const SeenModal& report = answers.seen().back();
+    QCOMPARE(report.text, QString("Trabajo terminado.\nSe ha recreado el archivo original."));
+    QCOMPARE(report.icon, QMessageBox::Information);
+    QCOMPARE(report.title, QString("  Morvane"));
+    QVERIFY(readFile(rebuilt) == set.bytes);
+    QVERIFY(set.partsThere());
+    checkJoinPanelReset(*window);
+}
+
+void JoinWorkflowTest::fileDialogCancelledBringsTheTilesBack() {
+    auto window = openMainWindow();
+    QVERIFY(window);
+    ModalAnswerer answers;
+    answers.cancel();
+    click(window->caja2);
+    QVERIFY(answers.waitUntilAnswered());
+    for (QWidget* tile : {window->caja1, window->caja2, window->caja3}) QVERIFY(tile->isVisible());
+    QCOMPARE(window->Fra_pegar->pos(), QPoint(0, 140));
+    QCOMPARE(window->windowTitle(), QString(" Zelvo v3.1"));
+    QCOMPARE(window->txtSegfname->text(), QString());
+}
+
+void JoinWorkflowTest::joinOptions_data() {
+    QTest::addColumn<bool>("nextToParts");  // CheckDest
+    QTest::addColumn<bool>("checkCrc");     // chkCrcJoin, on a set cut with a CRC-32
+    QTest::addColumn<bool>("deleteParts");  // chkDelete(1)
+    QTest::newRow("next to the parts") << true << false << false;
+    QTest::newRow("into a chosen folder") << false << false << false;
+    QTest::newRow("CRC checked") << true << true << false;
+    QTest::newRow("parts deleted") << true << false << true;
+    QTest::newRow("all three into a chosen folder") << false << true << true;
+}
+
+void JoinWorkflowTest::joinOptions() {
+    QFETCH(bool, nextToParts);
+    QFETCH(bool, checkCrc);
+    QFETCH(bool, deleteParts);
+    PartSet set;
+    QVERIFY(set.cut(checkCrc));
+    const std::string target = nextToParts ? set.parts : set.temp.folder("destino");
+    auto window = openMainWindow();
+    QVERIFY(window);
+    JoinPanel* panel = window->Fra_pegar;
+    ModalAnswerer answers;
+    QVERIFY(openJoinPanel(*window, answers, set.part0));
+    if (!nextToParts) click(panel->CheckDest);
+    if (checkCrc) click(panel->chkCrcJoin);
+    if (deleteParts) click(panel->chkDelete1);
+    if (!nextToParts) answers.pickFile(q(target));
+    answers.press(QMessageBox::Ok);
+    click(panel->pegar);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.unexpected(), 0);
+    QCOMPARE(answers.seen().back().text, QString("Trabajo terminado.\nSe ha recreado el archivo original."));
+    QVERIFY(readFile(target + "/datos.bin") == set.bytes);
+    QCOMPARE(set.partsThere(), !deleteParts);
+    checkJoinPanelReset(*window);
+}
+
+void JoinWorkflowTest::optionsAreReadWhenTheEngineNeedsThem() {
+    PartSet set;
+    QVERIFY(set.cut(false));
+    auto window = openMainWindow();
+    QVERIFY(window);
+    JoinPanel* panel = window->Fra_pegar;
+    ModalAnswerer answers;
+    QVERIFY(openJoinPanel(*window, answers, set.part0));
+    // "Borrar fuentes " ticked only while the copy runs still counts: it is read at the end.
+    OnceWhen duringCopy([&] { return fileLength(set.parts + "/datos.bin") >= 0; },
+                        [&] { panel->chkDelete1->setChecked(true); });
+    answers.press(QMessageBox::Ok);
+    click(panel->pegar);
+    QVERIFY(answers.waitUntilAnswered());
+    QVERIFY(duringCopy.done());
+    QVERIFY(readFile(set.parts + "/datos.bin") == set.bytes);
+    QVERIFY(!set.partsThere());
+    checkJoinPanelReset(*window);
+}
+
+void JoinWorkflowTest::failedJoinIsReportedAndThePanelReset() {
+    PartSet set;
+    QVERIFY(set.cut(true));
+    // Same length, one byte changed: only the CRC-32 can tell.
+    std::string part1 = readFile(set.parts + "/datos.bin.1");
+    part1[500] = static_cast<char>(part1[500] ^ 0x5A);
+    writeFile(set.parts + "/datos.bin.1", part1);
+    const std::string target = set.temp.folder("destino");
+    auto window = openMainWindow();
+    QVERIFY(window);
+    JoinPanel* panel = window->Fra_pegar;
+    ModalAnswerer answers;
+    QVERIFY(openJoinPanel(*window, answers, set.part0));
+    click(panel->CheckDest);
+    click(panel->chkCrcJoin);
+    click(panel->chkDelete1);
+    answers.pickFile(q(target)).press(QMessageBox::Ok);
+    click(panel->pegar);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.unexpected(), 0);
+    const SeenModal& failure = answers.seen().back();
+    QCOMPARE(failure.text, q(kCrcMismatchText).replace("\r\n", "\n"));
+    QCOMPARE(failure.icon, QMessageBox::Critical);
+    QCOMPARE(failure.title, QString("  Morvane"));
+    QVERIFY(set.partsThere());
+    checkJoinPanelReset(*window);
+}
+
+void JoinWorkflowTest::cancelDuringJoinStopsAfterTheCurrentChunk() {
+    PartSet set;
+    QVERIFY(set.cut(false));
+    auto window = openMainWindow();
+    QVERIFY(window);
+    JoinPanel* panel = window->Fra_pegar;
+    ModalAnswerer answers;
+    QVERIFY(openJoinPanel(*window, answers, set.part0));
+    click(panel->chkDelete1);
+
+    const std::string rebuilt = set.parts + "/datos.bin";
+    long long writtenAtCancel = -1;
+    QPoint panelAfterCancel;
+    bool tilesAfterCancel = false;
+    bool pegarAfterCancel = false;
+    QString captionAfterCancel;
+    OnceWhen cancelMidway([&] { return fileLength(rebuilt) > 0; }, [&] {
+        writtenAtCancel = fileLength(rebuilt);
+        click(panel->b_Xcancelar2);
+        panelAfterCancel = panel->pos();
+        tilesAfterCancel = window->caja1->isVisible() && window->caja2->isVisible();
+        pegarAfterCancel = panel->pegar->isEnabled();
+        captionAfterCancel = window->windowTitle();
+    });
+    answers.press(QMessageBox::Ok);
+    click(panel->pegar);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.unexpected(), 0);
+    QVERIFY(cancelMidway.done());
+
+    QCOMPARE(panelAfterCancel, QPoint(0, 400));
+    QVERIFY(tilesAfterCancel);
+    QVERIFY(pegarAfterCancel);
+    QCOMPARE(captionAfterCancel, QString("  Zelvo v3.1"));
+    const SeenModal& stopped = answers.seen().back();
+    QCOMPARE(stopped.text, QString("Operación cancelada por el usuario...."));
+    QCOMPARE(stopped.icon, QMessageBox::Critical);
+    // One more chunk (at most 512 KiB) after the Cancel, then the copy stops.
+    QVERIFY(fileLength(rebuilt) <= writtenAtCancel + 524288);
+    QVERIFY(fileLength(rebuilt) < static_cast<long long>(set.bytes.size()));
+    QVERIFY(set.partsThere());
+    checkJoinPanelReset(*window);
+}
+
+void JoinWorkflowTest::cancelOnIdlePanelKeepsThePathAndDoesNotStopTheNextJoin() {
+    PartSet set;
+    QVERIFY(set.cut(false));
+    auto window = openMainWindow();
+    QVERIFY(window);
+    JoinPanel* panel = window->Fra_pegar;
+    ModalAnswerer answers;
+    QVERIFY(openJoinPanel(*window, answers, set.part0));
+    click(panel->chkDelete1);
+    click(panel->b_Xcancelar2);
+    QVERIFY(cancelRequested);
+    QCOMPARE(panel->pos(), QPoint(0, 400));
+    QCOMPARE(window->windowTitle(), QString("  Zelvo v3.1"));
+    for (QWidget* tile : {window->caja1, window->caja2, window->caja3}) QVERIFY(tile->isVisible());
+    QCOMPARE(window->txtSegfname->text(), q(set.part0));
+    QVERIFY(panel->chkDelete1->isChecked());
+
+    // The dialog cancelled: the part 0 chosen before still stands and the panel comes back.
+    answers.cancel();
+    window->cmd_pegar->click();
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(panel->pos(), QPoint(0, 0));
+    for (QWidget* tile : {window->caja1, window->caja2, window->caja3}) QVERIFY(!tile->isVisible());
+
+    answers.press(QMessageBox::Ok);
+    click(panel->pegar);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.unexpected(), 0);
+    QCOMPARE(answers.seen().back().text, QString("Trabajo terminado.\nSe ha recreado el archivo original."));
+    QVERIFY(readFile(set.parts + "/datos.bin") == set.bytes);
+    QVERIFY(!set.partsThere());
+    checkJoinPanelReset(*window);
+}
+
+ZELVO_QT_TEST_MAIN(JoinWorkflowTest)
+
+#include "test_join_workflow.moc"
