@@ -1,16 +1,14 @@
 // The split and destination panels' pure logic: Remplaza, the size box's number, the elapsed
 // line of the split report and the new-folder name box's key filter.
-#include <QCoreApplication>
 #include <QTest>
 
-#include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
 
 #include "window/FolderNameFilter.h"
 #include "window/SplitLogic.h"
+#include "window/support/QtTestMain.h"
 
 Q_DECLARE_METATYPE(std::string)
 Q_DECLARE_METATYPE(std::optional<std::int32_t>)
@@ -158,6 +156,20 @@ private slots:
         QCOMPARE(q(zelvo::ElapsedText(seconds)), q(expected));
     }
 
+    void trimBlanks_data() {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<std::string>("expected");
+        QTest::newRow("both ends") << std::string("  a b  ") << std::string("a b");
+        QTest::newRow("only blanks") << std::string("   ") << std::string();
+        QTest::newRow("empty") << std::string() << std::string();
+        QTest::newRow("tabs are not blanks") << std::string("\t a \t") << std::string("\t a \t");
+    }
+    void trimBlanks() {
+        QFETCH(std::string, text);
+        QFETCH(std::string, expected);
+        QCOMPARE(q(zelvo::TrimBlanks(text)), q(expected));
+    }
+
     void folderKeyPress_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("text");
@@ -209,11 +221,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
-    PanelLogicTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZELVO_QT_TEST_MAIN(PanelLogicTest)
 
 #include "test_panel_logic.moc"
