@@ -44,6 +44,9 @@ public:
     void setMaxFileSize(std::int16_t intValue) { maxFileSize_ = intValue; }
 
     // Shows the open dialog (fOpen true) or the save dialog (false), modal to hWndParent.
+    // OFN_FILEMUSTEXIST lets an open dialog confirm only an existing file (a name typed for a
+    // file that is not there is refused, OFN_CREATEPROMPT or not); OFN_OVERWRITEPROMPT makes
+    // a save dialog ask before an existing file is chosen.
     // Confirmed: Filename becomes the chosen file's full path, FileTitle its name, and the
     // result is true. Cancelled: false, Filename and FileTitle unchanged. A Filename or
     // FileTitle longer than 260 characters shows the error box titled " Morvane" and returns

@@ -96,6 +96,7 @@ void FrmMain::buildControls() {
     Timer_pinta->setObjectName("Timer_pinta");
     Timer_pinta->setInterval(300);
     Timer_pinta->setSingleShot(true);
+    Timer_pinta->setTimerType(Qt::PreciseTimer);
     connect(Timer_pinta, &QTimer::timeout, this, &FrmMain::Timer_pinta_Timer);
 
     buildTiles();
@@ -235,7 +236,7 @@ void FrmMain::txtSFName_Click() {
     dialog.setDialogTitle("Abrir");
     dialog.setFilter("All Files (*.*)|*.*");
     dialog.setFilterIndex(0);
-    dialog.setFlags(4100);
+    dialog.setFlags(CFileDialog::OFN_FILEMUSTEXIST | CFileDialog::OFN_HIDEREADONLY);  // 4100
     dialog.setHWndParent(this);
     if (dialog.Show(true)) {
         txtSFName->setText(QString::fromStdString(dialog.Filename()));
@@ -261,7 +262,8 @@ void FrmMain::txtSegfname_Click() {
     dialog.setDialogTitle("Abrir");
     dialog.setFilter("All Files (*.0)|*.0");
     dialog.setFilterIndex(0);
-    dialog.setFlags(12292);
+    dialog.setFlags(CFileDialog::OFN_FILEMUSTEXIST | CFileDialog::OFN_HIDEREADONLY |
+                    CFileDialog::OFN_CREATEPROMPT);  // 12292
     dialog.setHWndParent(this);
     if (dialog.Show(true)) {
         txtSegfname->setText(QString::fromStdString(dialog.Filename()));
