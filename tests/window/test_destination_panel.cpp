@@ -90,12 +90,18 @@ void DestinationPanelTest::copyIntoTheChosenFolder() {
     auto window = openMainWindow();
     QVERIFY(window);
     DestinationPanel* panel = window->Fra_destino;
+    const std::string firstChoice = temp.folder("otra");
     ModalAnswerer answers;
     QVERIFY(openSplitWithoutOrigin(*window, answers, source));
-    answers.pickFile(q(target));
+    answers.pickFile(q(firstChoice));
     click(window->Fra_cortar->lblInitialize);
     QVERIFY(answers.waitUntilAnswered());
     QCOMPARE(answers.seen().back().title, QString("Seleccione la carpeta DESTINO"));
+    QCOMPARE(q(destFolder), q(firstChoice));
+    // A new click on the button's caption asks again and replaces the folder.
+    answers.pickFile(q(target));
+    click(panel->lblselect);
+    QVERIFY(answers.waitUntilAnswered());
     QCOMPARE(panel->pos(), window->Fra_cortar->pos());
     QCOMPARE(panel->pos(), QPoint(0, 0));
     QCOMPARE(window->windowTitle(), QString("  Zelvo v3.1"));
@@ -107,7 +113,7 @@ void DestinationPanelTest::copyIntoTheChosenFolder() {
     QCOMPARE(q(destFolder), q(target));
 
     answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
-    click(panel->cmdHecho);
+    click(panel->lblHecho);  // the caption continues too
     QVERIFY(answers.waitUntilAnswered());
     QCOMPARE(answers.unexpected(), 0);
     QCOMPARE(answers.seen().at(answers.seen().size() - 2).text, questionFor(target));

@@ -191,7 +191,7 @@ void JoinWorkflowTest::joinOptions() {
     if (deleteParts) click(panel->chkDelete1);
     if (!nextToParts) answers.pickFile(q(target));
     answers.press(QMessageBox::Ok);
-    click(panel->pegar);
+    click(panel->Label1);  // the caption starts it too
     QVERIFY(answers.waitUntilAnswered());
     QCOMPARE(answers.unexpected(), 0);
     QCOMPARE(answers.seen().back().text, QString("Trabajo terminado.\nSe ha recreado el archivo original."));
@@ -301,7 +301,7 @@ void JoinWorkflowTest::cancelOnIdlePanelKeepsThePathAndDoesNotStopTheNextJoin() 
     ModalAnswerer answers;
     QVERIFY(openJoinPanel(*window, answers, set.part0));
     click(panel->chkDelete1);
-    click(panel->b_Xcancelar2);
+    click(panel->Label2);  // the caption cancels too
     QVERIFY(cancelRequested);
     QCOMPARE(panel->pos(), QPoint(0, 400));
     QCOMPARE(window->windowTitle(), QString("  Zelvo v3.1"));

@@ -198,7 +198,7 @@ void SplitWorkflowTest::baseNameFromTheNameBox() {
     QVERIFY(openSplitPanel(*window, answers, source));
     window->Fra_cortar->txt_newname->setText(typed);
     answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
-    click(window->Fra_cortar->lblInitialize);
+    click(window->Fra_cortar->Label3);  // the caption starts it too
     QVERIFY(answers.waitUntilAnswered());
     const std::string base = temp.path() + "/" + partBase.toStdString();
     QCOMPARE(fileLength(base + ".1"), 1'500'000LL - kPresetPartSize);
@@ -424,7 +424,7 @@ void SplitWorkflowTest::cancelOnIdlePanelDoesNotStopTheNextSplit() {
     SplitPanel* panel = window->Fra_cortar;
     ModalAnswerer answers;
     QVERIFY(openSplitPanel(*window, answers, source));
-    click(panel->b_Xcancelar);
+    click(panel->Label4);  // the caption cancels too
     QVERIFY(cancelRequested);
     QCOMPARE(window->windowTitle(), QString("  Zelvo v3.1"));
     QCOMPARE(panel->pos(), QPoint(0, 400));
