@@ -29,14 +29,12 @@ QString questionFor(const std::string& folder) {
     return q("Los cortes seran guardados en: " + folder + "\n\nDesea continuar con la operación?");
 }
 
-// Opens the split panel on source with "Origen=Destino " off; "Metele Zelvo" then brings in
-// the destination panel and its folder browser.
-bool openSplitWithoutOrigin(FrmMain& window, ModalAnswerer& answers, const std::string& source) {
-    answers.pickFile(q(source));
-    window.cmd_cortar->click();
-    if (!answers.waitUntilAnswered() || !reactivate(window)) return false;
-    click(window.Fra_cortar->chkOrigen);
-    return !window.Fra_cortar->chkOrigen->isChecked();
+// Opens the split panel on a 2,000,000-byte source with "Origen=Destino " off; "Metele Zelvo"
+// then brings in the destination panel and its folder browser.
+bool openWithoutOrigin(SplitSession& split, unsigned seed = 1) {
+    if (!split.open(2'000'000, seed)) return false;
+    click(split.panel().chkOrigen);
+    return !split.panel().chkOrigen->isChecked();
 }
 
 // What giving up the split setup leaves: both panels parked at 400 and the main screen.
@@ -83,16 +81,14 @@ void DestinationPanelTest::init() {
 }
 
 void DestinationPanelTest::copyIntoTheChosenFolder() {
-    TempFolder temp;
-    const std::string source = temp.file("datos.bin");
-    writeFile(source, randomBytes(2'000'000));
+    SplitSession split;
+    QVERIFY(openWithoutOrigin(split));
+    TempFolder& temp = split.temp;
+    FrmMain* window = split.window.get();
+    ModalAnswerer& answers = split.answers;
     const std::string target = temp.folder("destino");
-    auto window = openMainWindow();
-    QVERIFY(window);
     DestinationPanel* panel = window->Fra_destino;
     const std::string firstChoice = temp.folder("otra");
-    ModalAnswerer answers;
-    QVERIFY(openSplitWithoutOrigin(*window, answers, source));
     answers.pickFile(q(firstChoice));
     click(window->Fra_cortar->lblInitialize);
     QVERIFY(answers.waitUntilAnswered());
@@ -142,17 +138,14 @@ void DestinationPanelTest::newFolderInTheChosenFolder() {
     QFETCH(bool, alreadyThere);
     QFETCH(QString, partsIn);
     QFETCH(bool, warned);
-    TempFolder temp;
-    const std::string source = temp.file("datos.bin");
-    const std::string bytes = randomBytes(2'000'000, 2);
-    writeFile(source, bytes);
+    SplitSession split;
+    QVERIFY(openWithoutOrigin(split, 2));
+    TempFolder& temp = split.temp;
+    FrmMain* window = split.window.get();
+    ModalAnswerer& answers = split.answers;
     const std::string chosen = temp.folder("destino");
     if (alreadyThere) temp.folder("destino/partes");
-    auto window = openMainWindow();
-    QVERIFY(window);
     DestinationPanel* panel = window->Fra_destino;
-    ModalAnswerer answers;
-    QVERIFY(openSplitWithoutOrigin(*window, answers, source));
     answers.pickFile(q(chosen));
     click(window->Fra_cortar->lblInitialize);
     QVERIFY(answers.waitUntilAnswered());
@@ -178,20 +171,18 @@ void DestinationPanelTest::newFolderInTheChosenFolder() {
     const std::string folder = chosen + partsIn.toStdString();
     QCOMPARE(answers.seen().at(answers.seen().size() - 2).text, questionFor(folder));
     QCOMPARE(readFile(folder + (folder.ends_with('/') ? "" : "/") + "datos.bin.1"),
-             bytes.substr(1447034));
+             split.bytes.substr(1447034));
     QVERIFY(!panel->Txt_Folder->isVisible());
     QCOMPARE(panel->Txt_Folder->text(), QString());
     QVERIFY(panel->des_sel->isChecked());
 }
 
 void DestinationPanelTest::cancelledBrowserAskedAgainThenGivenUp() {
-    TempFolder temp;
-    const std::string source = temp.file("datos.bin");
-    writeFile(source, randomBytes(2'000'000));
-    auto window = openMainWindow();
-    QVERIFY(window);
-    ModalAnswerer answers;
-    QVERIFY(openSplitWithoutOrigin(*window, answers, source));
+    SplitSession split;
+    QVERIFY(openWithoutOrigin(split));
+    TempFolder& temp = split.temp;
+    FrmMain* window = split.window.get();
+    ModalAnswerer& answers = split.answers;
     answers.cancel().press(QMessageBox::No).cancel().press(QMessageBox::Yes);
     click(window->Fra_cortar->lblInitialize);
     QVERIFY(answers.waitUntilAnswered());
@@ -207,16 +198,14 @@ void DestinationPanelTest::cancelledBrowserAskedAgainThenGivenUp() {
 }
 
 void DestinationPanelTest::unwritableFolderGivenUpTwice() {
-    TempFolder temp;
-    const std::string source = temp.file("datos.bin");
-    writeFile(source, randomBytes(2'000'000));
+    SplitSession split;
+    QVERIFY(openWithoutOrigin(split));
+    TempFolder& temp = split.temp;
+    FrmMain* window = split.window.get();
+    ModalAnswerer& answers = split.answers;
     const std::string locked = temp.folder("bloqueada");
     LockedFolder lock(locked);
     if (!lock.active()) QSKIP("this system cannot make a folder refuse new files");
-    auto window = openMainWindow();
-    QVERIFY(window);
-    ModalAnswerer answers;
-    QVERIFY(openSplitWithoutOrigin(*window, answers, source));
     answers.pickFile(q(locked)).press(QMessageBox::Yes).press(QMessageBox::Yes);
     click(window->Fra_cortar->lblInitialize);
     QVERIFY(answers.waitUntilAnswered());
@@ -273,14 +262,12 @@ void DestinationPanelTest::folderNameKeys() {
     QFETCH(Keys, keys);
     QFETCH(QString, text);
     QFETCH(int, caretAfter);
-    TempFolder temp;
-    const std::string source = temp.file("datos.bin");
-    writeFile(source, randomBytes(2'000'000));
-    auto window = openMainWindow();
-    QVERIFY(window);
+    SplitSession split;
+    QVERIFY(openWithoutOrigin(split));
+    TempFolder& temp = split.temp;
+    FrmMain* window = split.window.get();
+    ModalAnswerer& answers = split.answers;
     DestinationPanel* panel = window->Fra_destino;
-    ModalAnswerer answers;
-    QVERIFY(openSplitWithoutOrigin(*window, answers, source));
     answers.pickFile(q(temp.path()));
     click(window->Fra_cortar->lblInitialize);
     QVERIFY(answers.waitUntilAnswered());
@@ -301,14 +288,12 @@ void DestinationPanelTest::folderNameKeys() {
 }
 
 void DestinationPanelTest::switchingBackToTheChosenFolderEmptiesTheName() {
-    TempFolder temp;
-    const std::string source = temp.file("datos.bin");
-    writeFile(source, randomBytes(2'000'000));
-    auto window = openMainWindow();
-    QVERIFY(window);
+    SplitSession split;
+    QVERIFY(openWithoutOrigin(split));
+    TempFolder& temp = split.temp;
+    FrmMain* window = split.window.get();
+    ModalAnswerer& answers = split.answers;
     DestinationPanel* panel = window->Fra_destino;
-    ModalAnswerer answers;
-    QVERIFY(openSplitWithoutOrigin(*window, answers, source));
     answers.pickFile(q(temp.path()));
     click(window->Fra_cortar->lblInitialize);
     QVERIFY(answers.waitUntilAnswered());

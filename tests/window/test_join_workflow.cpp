@@ -53,7 +53,8 @@ bool cutPartSet(const std::string& source, const std::string& folder, const std:
     return result == "good";
 }
 
-// A part set of datos.bin (3,200,000 bytes: parts 0 to 3) in the folder "partes".
+// A part set of datos.bin (3,200,000 bytes: parts 0 to 3) in the folder "partes", and the
+// window that joins it.
 struct PartSet {
     TempFolder temp;
     std::string bytes = randomBytes(3'200'000, 21);
@@ -66,6 +67,18 @@ struct PartSet {
         return cutPartSet(source, parts, "datos.bin", crc);
     }
     bool partsThere() const { return fileLength(part0) > 0 && fileLength(parts + "/datos.bin.3") > 0; }
+
+    std::unique_ptr<FrmMain> window;
+    ModalAnswerer answers;
+
+    // Cuts the set, opens the main window and the join panel on part 0, through the hidden
+    // button the PEGAR tile presses; false when any step failed.
+    bool open(bool crc) {
+        if (!cut(crc) || !(window = openMainWindow())) return false;
+        answers.pickFile(q(part0));
+        window->cmd_pegar->click();
+        return answers.waitUntilAnswered() && window->Fra_pegar->pos() == QPoint(0, 0);
+    }
 };
 
 // The join panel's state between joins: parked, options at their defaults, no path.
@@ -79,13 +92,6 @@ void checkJoinPanelReset(FrmMain& window) {
     QVERIFY(panel->pegar->isEnabled());
     for (QWidget* tile : {window.caja1, window.caja2, window.caja3}) QVERIFY(tile->isVisible());
     QCOMPARE(window.windowTitle(), QString(" Zelvo v3.1"));
-}
-
-// Opens the join panel on part0 through the hidden button the PEGAR tile presses.
-bool openJoinPanel(FrmMain& window, ModalAnswerer& answers, const std::string& part0) {
-    answers.pickFile(q(part0));
-    window.cmd_pegar->click();
-    return answers.waitUntilAnswered() && window.Fra_pegar->pos() == QPoint(0, 0);
 }
 
 }  // namespace
@@ -113,10 +119,11 @@ void JoinWorkflowTest::init() {
 void JoinWorkflowTest::typicalJoinNextToTheParts() {
     PartSet set;
     QVERIFY(set.cut(false));
-    auto window = openMainWindow();
+    set.window = openMainWindow();
+    FrmMain* window = set.window.get();
     QVERIFY(window);
     JoinPanel* panel = window->Fra_pegar;
-    ModalAnswerer answers;
+    ModalAnswerer& answers = set.answers;
     answers.pickFile(q(set.part0));
     click(window->caja2);
     QVERIFY(answers.waitUntilAnswered());
@@ -179,13 +186,11 @@ void JoinWorkflowTest::joinOptions() {
     QFETCH(bool, checkCrc);
     QFETCH(bool, deleteParts);
     PartSet set;
-    QVERIFY(set.cut(checkCrc));
-    const std::string target = nextToParts ? set.parts : set.temp.folder("destino");
-    auto window = openMainWindow();
-    QVERIFY(window);
+    QVERIFY(set.open(checkCrc));
+    FrmMain* window = set.window.get();
     JoinPanel* panel = window->Fra_pegar;
-    ModalAnswerer answers;
-    QVERIFY(openJoinPanel(*window, answers, set.part0));
+    ModalAnswerer& answers = set.answers;
+    const std::string target = nextToParts ? set.parts : set.temp.folder("destino");
     if (!nextToParts) click(panel->CheckDest);
     if (checkCrc) click(panel->chkCrcJoin);
     if (deleteParts) click(panel->chkDelete1);
@@ -202,12 +207,10 @@ void JoinWorkflowTest::joinOptions() {
 
 void JoinWorkflowTest::optionsAreReadWhenTheEngineNeedsThem() {
     PartSet set;
-    QVERIFY(set.cut(false));
-    auto window = openMainWindow();
-    QVERIFY(window);
+    QVERIFY(set.open(false));
+    FrmMain* window = set.window.get();
     JoinPanel* panel = window->Fra_pegar;
-    ModalAnswerer answers;
-    QVERIFY(openJoinPanel(*window, answers, set.part0));
+    ModalAnswerer& answers = set.answers;
     // "Borrar fuentes " ticked only while the copy runs still counts: it is read at the end.
     OnceWhen duringCopy([&] { return fileLength(set.parts + "/datos.bin") >= 0; },
                         [&] { panel->chkDelete1->setChecked(true); });
@@ -222,17 +225,15 @@ void JoinWorkflowTest::optionsAreReadWhenTheEngineNeedsThem() {
 
 void JoinWorkflowTest::failedJoinIsReportedAndThePanelReset() {
     PartSet set;
-    QVERIFY(set.cut(true));
+    QVERIFY(set.open(true));
+    FrmMain* window = set.window.get();
+    JoinPanel* panel = window->Fra_pegar;
+    ModalAnswerer& answers = set.answers;
     // Same length, one byte changed: only the CRC-32 can tell.
     std::string part1 = readFile(set.parts + "/datos.bin.1");
     part1[500] = static_cast<char>(part1[500] ^ 0x5A);
     writeFile(set.parts + "/datos.bin.1", part1);
     const std::string target = set.temp.folder("destino");
-    auto window = openMainWindow();
-    QVERIFY(window);
-    JoinPanel* panel = window->Fra_pegar;
-    ModalAnswerer answers;
-    QVERIFY(openJoinPanel(*window, answers, set.part0));
     click(panel->CheckDest);
     click(panel->chkCrcJoin);
     click(panel->chkDelete1);
@@ -250,12 +251,10 @@ void JoinWorkflowTest::failedJoinIsReportedAndThePanelReset() {
 
 void JoinWorkflowTest::cancelDuringJoinStopsAfterTheCurrentChunk() {
     PartSet set;
-    QVERIFY(set.cut(false));
-    auto window = openMainWindow();
-    QVERIFY(window);
+    QVERIFY(set.open(false));
+    FrmMain* window = set.window.get();
     JoinPanel* panel = window->Fra_pegar;
-    ModalAnswerer answers;
-    QVERIFY(openJoinPanel(*window, answers, set.part0));
+    ModalAnswerer& answers = set.answers;
     click(panel->chkDelete1);
 
     const std::string rebuilt = set.parts + "/datos.bin";
@@ -294,12 +293,10 @@ void JoinWorkflowTest::cancelDuringJoinStopsAfterTheCurrentChunk() {
 
 void JoinWorkflowTest::cancelOnIdlePanelKeepsThePathAndDoesNotStopTheNextJoin() {
     PartSet set;
-    QVERIFY(set.cut(false));
-    auto window = openMainWindow();
-    QVERIFY(window);
+    QVERIFY(set.open(false));
+    FrmMain* window = set.window.get();
     JoinPanel* panel = window->Fra_pegar;
-    ModalAnswerer answers;
-    QVERIFY(openJoinPanel(*window, answers, set.part0));
+    ModalAnswerer& answers = set.answers;
     click(panel->chkDelete1);
     click(panel->Label2);  // the caption cancels too
     QVERIFY(cancelRequested);

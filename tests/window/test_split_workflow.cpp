@@ -66,14 +66,6 @@ long long lengthOfParts(const std::string& base) {
     return total;
 }
 
-// Opens the split panel on source through the hidden button the CORTAR tile presses.
-bool openSplitPanel(FrmMain& window, ModalAnswerer& answers, const std::string& source) {
-    answers.pickFile(q(source));
-    window.cmd_cortar->click();
-    return answers.waitUntilAnswered() && window.Fra_cortar->pos() == QPoint(0, 0) &&
-           reactivate(window);
-}
-
 }  // namespace
 
 class SplitWorkflowTest : public QObject {
@@ -188,21 +180,15 @@ void SplitWorkflowTest::baseNameFromTheNameBox_data() {
 void SplitWorkflowTest::baseNameFromTheNameBox() {
     QFETCH(QString, typed);
     QFETCH(QString, partBase);
-    TempFolder temp;
-    const std::string source = temp.file("Mi Informe.doc");
-    const std::string bytes = randomBytes(1'500'000, 7);
-    writeFile(source, bytes);
-    auto window = openMainWindow();
-    QVERIFY(window);
-    ModalAnswerer answers;
-    QVERIFY(openSplitPanel(*window, answers, source));
-    window->Fra_cortar->txt_newname->setText(typed);
-    answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
-    click(window->Fra_cortar->Label3);  // the caption starts it too
-    QVERIFY(answers.waitUntilAnswered());
-    const std::string base = temp.path() + "/" + partBase.toStdString();
+    SplitSession split;
+    QVERIFY(split.open(1'500'000, 7, split.temp.file("Mi Informe.doc")));
+    split.panel().txt_newname->setText(typed);
+    split.answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    click(split.panel().Label3);  // the caption starts it too
+    QVERIFY(split.answers.waitUntilAnswered());
+    const std::string base = split.temp.path() + "/" + partBase.toStdString();
     QCOMPARE(fileLength(base + ".1"), 1'500'000LL - kPresetPartSize);
-    QVERIFY(dataOfParts(base, 2) == bytes);
+    QVERIFY(dataOfParts(base, 2) == split.bytes);
 }
 
 void SplitWorkflowTest::typedSizes_data() {
@@ -225,27 +211,21 @@ void SplitWorkflowTest::typedSizes() {
     QFETCH(QString, typed);
     QFETCH(QString, refusal);
     QFETCH(int, parts);
-    TempFolder temp;
-    const std::string source = temp.file("datos.bin");
-    writeFile(source, randomBytes(static_cast<std::size_t>(sourceLength), 3));
-    auto window = openMainWindow();
-    QVERIFY(window);
-    SplitPanel* panel = window->Fra_cortar;
-    ModalAnswerer answers;
-    QVERIFY(openSplitPanel(*window, answers, source));
+    SplitSession split;
+    QVERIFY(split.open(static_cast<std::size_t>(sourceLength), 3));
+    SplitPanel& panel = split.panel();
+    click(panel.Option2);
+    QVERIFY(panel.Option2->isChecked());
+    QVERIFY(!panel.txtSegSize->isReadOnly());
+    QVERIFY(panel.txtSegSize->hasFocus());
+    QCOMPARE(panel.txtSegSize->selectedText(), QString("1.38"));
+    QTest::keyClicks(panel.txtSegSize, typed);
+    QCOMPARE(panel.txtSegSize->text(), typed);
 
-    click(panel->Option2);
-    QVERIFY(panel->Option2->isChecked());
-    QVERIFY(!panel->txtSegSize->isReadOnly());
-    QVERIFY(panel->txtSegSize->hasFocus());
-    QCOMPARE(panel->txtSegSize->selectedText(), QString("1.38"));
-    QTest::keyClicks(panel->txtSegSize, typed);
-    QCOMPARE(panel->txtSegSize->text(), typed);
-
-    answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
-    click(panel->lblInitialize);
-    QVERIFY(answers.waitUntilAnswered());
-    const SeenModal& result = answers.seen().back();
+    split.answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    click(panel.lblInitialize);
+    QVERIFY(split.answers.waitUntilAnswered());
+    const SeenModal& result = split.answers.seen().back();
     QCOMPARE(result.title, kReportTitle);
     if (refusal.isEmpty()) {
         QCOMPARE(result.icon, QMessageBox::Information);
@@ -255,153 +235,127 @@ void SplitWorkflowTest::typedSizes() {
         QCOMPARE(result.icon, QMessageBox::Critical);
         QCOMPARE(result.text, refusal);
     }
-    QCOMPARE(fileLength(temp.file("datos.bin." + std::to_string(parts))), -1LL);
-    if (parts > 0) QVERIFY(fileLength(temp.file("datos.bin." + std::to_string(parts - 1))) > 0);
-    checkSplitSetupReset(*window);
-    checkOptionsRestored(*panel);
+    const std::string base = split.source + ".";
+    QCOMPARE(fileLength(base + std::to_string(parts)), -1LL);
+    if (parts > 0) QVERIFY(fileLength(base + std::to_string(parts - 1)) > 0);
+    checkSplitSetupReset(*split.window);
+    checkOptionsRestored(panel);
 }
 
 void SplitWorkflowTest::answeringNoWritesNothing() {
-    TempFolder temp;
-    const std::string source = temp.file("datos.bin");
-    writeFile(source, randomBytes(2'000'000));
-    auto window = openMainWindow();
-    QVERIFY(window);
-    SplitPanel* panel = window->Fra_cortar;
-    ModalAnswerer answers;
-    QVERIFY(openSplitPanel(*window, answers, source));
-    click(panel->chkCrc);
-    click(panel->chkDelete0);
-    answers.press(QMessageBox::No);
-    click(panel->lblInitialize);
-    QVERIFY(answers.waitUntilAnswered());
-    QCOMPARE(answers.unexpected(), 0);
-    QCOMPARE(fileLength(temp.file("datos.bin.0")), -1LL);
-    QCOMPARE(fileLength(source), 2'000'000LL);
-    checkSplitSetupReset(*window);
+    SplitSession split;
+    QVERIFY(split.open(2'000'000));
+    SplitPanel& panel = split.panel();
+    click(panel.chkCrc);
+    click(panel.chkDelete0);
+    split.answers.press(QMessageBox::No);
+    click(panel.lblInitialize);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QCOMPARE(split.answers.unexpected(), 0);
+    QCOMPARE(fileLength(split.source + ".0"), -1LL);
+    QCOMPARE(fileLength(split.source), 2'000'000LL);
+    checkSplitSetupReset(*split.window);
     // The engine never ran: the options stay as the user left them.
-    QVERIFY(panel->chkCrc->isChecked());
-    QVERIFY(panel->chkDelete0->isChecked());
-    QVERIFY(panel->chkOrigen->isChecked());
+    QVERIFY(panel.chkCrc->isChecked());
+    QVERIFY(panel.chkDelete0->isChecked());
+    QVERIFY(panel.chkOrigen->isChecked());
 }
 
 void SplitWorkflowTest::unwritableFolderIsRefused() {
-    TempFolder temp;
-    const std::string folder = temp.folder("solo lectura");
-    const std::string source = folder + "/datos.bin";
-    writeFile(source, randomBytes(2'000'000));
+    SplitSession split;
+    const std::string folder = split.temp.folder("solo lectura");
+    QVERIFY(split.open(2'000'000, 1, folder + "/datos.bin"));
     LockedFolder locked(folder);
     if (!locked.active()) QSKIP("this system cannot make a folder refuse new files");
-    auto window = openMainWindow();
-    QVERIFY(window);
-    ModalAnswerer answers;
-    QVERIFY(openSplitPanel(*window, answers, source));
-    answers.press(QMessageBox::Ok);
-    click(window->Fra_cortar->lblInitialize);
-    QVERIFY(answers.waitUntilAnswered());
-    QCOMPARE(answers.unexpected(), 0);
-    const SeenModal& refusal = answers.seen().back();
+    split.answers.press(QMessageBox::Ok);
+    click(split.panel().lblInitialize);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QCOMPARE(split.answers.unexpected(), 0);
+    const SeenModal& refusal = split.answers.seen().back();
     QCOMPARE(refusal.text, q("Lo siento, NO puedo escribir en  " + folder + "/ !"));
     QCOMPARE(refusal.icon, QMessageBox::Critical);
     QCOMPARE(refusal.title, kReportTitle);
-    checkSplitSetupReset(*window);
+    checkSplitSetupReset(*split.window);
 }
 
 void SplitWorkflowTest::crcStoredAndSourceDeleted() {
-    TempFolder temp;
-    const std::string source = temp.file("datos.bin");
-    const std::string bytes = randomBytes(2'000'000, 5);
-    writeFile(source, bytes);
-    auto window = openMainWindow();
-    QVERIFY(window);
-    SplitPanel* panel = window->Fra_cortar;
-    ModalAnswerer answers;
-    QVERIFY(openSplitPanel(*window, answers, source));
-    click(panel->chkCrc);
-    click(panel->chkDelete0);
-    answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
-    click(panel->lblInitialize);
-    QVERIFY(answers.waitUntilAnswered());
-    QCOMPARE(answers.unexpected(), 0);
-    QCOMPARE(answers.seen().back().icon, QMessageBox::Information);
-    QCOMPARE(fileLength(source), -1LL);
-    std::optional<PartHeader> header = ReadPartHeader(temp.file("datos.bin.0"));
+    SplitSession split;
+    QVERIFY(split.open(2'000'000, 5));
+    SplitPanel& panel = split.panel();
+    click(panel.chkCrc);
+    click(panel.chkDelete0);
+    split.answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    click(panel.lblInitialize);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QCOMPARE(split.answers.unexpected(), 0);
+    QCOMPARE(split.answers.seen().back().icon, QMessageBox::Information);
+    QCOMPARE(fileLength(split.source), -1LL);
+    std::optional<PartHeader> header = ReadPartHeader(split.source + ".0");
     QVERIFY(header);
     QVERIFY(header->crcField >= 700);
-    QVERIFY(dataOfParts(temp.file("datos.bin"), 2) == bytes);
-    checkOptionsRestored(*panel);
-    QVERIFY(panel->chkDelete0->isChecked());
+    QVERIFY(dataOfParts(split.source, 2) == split.bytes);
+    checkOptionsRestored(panel);
+    QVERIFY(panel.chkDelete0->isChecked());
 }
 
 void SplitWorkflowTest::failedSourceDeletionIsReported() {
-    TempFolder temp;
-    const std::string sourceFolder = temp.folder("fuente");
-    const std::string partsFolder = temp.folder("partes");
-    const std::string source = sourceFolder + "/datos.bin";
-    const std::string bytes = randomBytes(2'000'000, 9);
-    writeFile(source, bytes);
+    SplitSession split;
+    const std::string sourceFolder = split.temp.folder("fuente");
+    const std::string partsFolder = split.temp.folder("partes");
+    QVERIFY(split.open(2'000'000, 9, sourceFolder + "/datos.bin"));
     LockedFolder locked(sourceFolder);
     if (!locked.active()) QSKIP("this system cannot make a folder keep its files");
-    auto window = openMainWindow();
-    QVERIFY(window);
-    SplitPanel* panel = window->Fra_cortar;
-    ModalAnswerer answers;
-    QVERIFY(openSplitPanel(*window, answers, source));
-    click(panel->chkOrigen);
-    click(panel->chkDelete0);
-    answers.pickFile(q(partsFolder));
-    click(panel->lblInitialize);
-    QVERIFY(answers.waitUntilAnswered());
-    answers.press(QMessageBox::Yes).press(QMessageBox::Ok).press(QMessageBox::Ok);
-    click(window->Fra_destino->cmdHecho);
-    QVERIFY(answers.waitUntilAnswered());
-    QCOMPARE(answers.unexpected(), 0);
+    click(split.panel().chkOrigen);
+    click(split.panel().chkDelete0);
+    split.answers.pickFile(q(partsFolder));
+    click(split.panel().lblInitialize);
+    QVERIFY(split.answers.waitUntilAnswered());
+    split.answers.press(QMessageBox::Yes).press(QMessageBox::Ok).press(QMessageBox::Ok);
+    click(split.window->Fra_destino->cmdHecho);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QCOMPARE(split.answers.unexpected(), 0);
 
-    QCOMPARE(answers.seen().at(answers.seen().size() - 2).icon, QMessageBox::Information);
-    const SeenModal& kept = answers.seen().back();
+    const auto& seen = split.answers.seen();
+    QCOMPARE(seen.at(seen.size() - 2).icon, QMessageBox::Information);
+    const SeenModal& kept = seen.back();
     QCOMPARE(kept.title, kReportTitle);
     QCOMPARE(kept.icon, QMessageBox::Warning);
-    QCOMPARE(kept.text, q("No pude borrar el archivo fuente:\n" + source +
+    QCOMPARE(kept.text, q("No pude borrar el archivo fuente:\n" + split.source +
                           "\n\nLas partes quedaron guardadas; el archivo fuente sigue en su lugar."));
-    QCOMPARE(readFile(source), bytes);
-    QVERIFY(dataOfParts(partsFolder + "/datos.bin", 2) == bytes);
-    checkSplitSetupReset(*window);
+    QCOMPARE(readFile(split.source), split.bytes);
+    QVERIFY(dataOfParts(partsFolder + "/datos.bin", 2) == split.bytes);
+    checkSplitSetupReset(*split.window);
 }
 
 void SplitWorkflowTest::cancelDuringSplitStopsAfterTheCurrentChunk() {
-    TempFolder temp;
-    const std::string source = temp.file("datos.bin");
-    const std::string bytes = randomBytes(3'000'000, 11);
-    writeFile(source, bytes);
-    auto window = openMainWindow();
-    QVERIFY(window);
-    SplitPanel* panel = window->Fra_cortar;
-    ModalAnswerer answers;
-    QVERIFY(openSplitPanel(*window, answers, source));
-    click(panel->chkDelete0);
+    SplitSession split;
+    QVERIFY(split.open(3'000'000, 11));
+    SplitPanel& panel = split.panel();
+    FrmMain& window = *split.window;
+    click(panel.chkDelete0);
 
-    const std::string base = temp.file("datos.bin");
+    const std::string& base = split.source;
     long long writtenAtCancel = -1;
     QString captionAfterCancel;
     QPoint panelAfterCancel;
     bool tilesAfterCancel = false;
     OnceWhen cancelMidway([&] { return fileLength(base + ".0") > 0; }, [&] {
         writtenAtCancel = lengthOfParts(base);
-        click(panel->b_Xcancelar);
-        captionAfterCancel = window->windowTitle();
-        panelAfterCancel = panel->pos();
-        tilesAfterCancel = window->caja1->isVisible() && window->caja2->isVisible();
+        click(panel.b_Xcancelar);
+        captionAfterCancel = window.windowTitle();
+        panelAfterCancel = panel.pos();
+        tilesAfterCancel = window.caja1->isVisible() && window.caja2->isVisible();
     });
-    answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
-    click(panel->lblInitialize);
-    QVERIFY(answers.waitUntilAnswered());
-    QCOMPARE(answers.unexpected(), 0);
+    split.answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    click(panel.lblInitialize);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QCOMPARE(split.answers.unexpected(), 0);
     QVERIFY(cancelMidway.done());
 
     QCOMPARE(captionAfterCancel, QString("  Zelvo v3.1"));
     QCOMPARE(panelAfterCancel, QPoint(0, 400));
     QVERIFY(tilesAfterCancel);
-    const SeenModal& stopped = answers.seen().back();
+    const SeenModal& stopped = split.answers.seen().back();
     QCOMPARE(stopped.text, QString("Operación cancelada por el usuario...."));
     QCOMPARE(stopped.icon, QMessageBox::Critical);
     QCOMPARE(stopped.title, kReportTitle);
@@ -409,39 +363,34 @@ void SplitWorkflowTest::cancelDuringSplitStopsAfterTheCurrentChunk() {
     const long long written = lengthOfParts(base);
     QVERIFY2(written <= writtenAtCancel + 524288, qPrintable(QString::number(written)));
     QCOMPARE(fileLength(base + ".2"), -1LL);
-    QCOMPARE(readFile(source), bytes);
-    checkSplitSetupReset(*window);
-    checkOptionsRestored(*panel);
+    QCOMPARE(readFile(split.source), split.bytes);
+    checkSplitSetupReset(window);
+    checkOptionsRestored(panel);
 }
 
 void SplitWorkflowTest::cancelOnIdlePanelDoesNotStopTheNextSplit() {
-    TempFolder temp;
-    const std::string source = temp.file("datos.bin");
-    const std::string bytes = randomBytes(3'000'000, 13);
-    writeFile(source, bytes);
-    auto window = openMainWindow();
-    QVERIFY(window);
-    SplitPanel* panel = window->Fra_cortar;
-    ModalAnswerer answers;
-    QVERIFY(openSplitPanel(*window, answers, source));
-    click(panel->Label4);  // the caption cancels too
+    SplitSession split;
+    QVERIFY(split.open(3'000'000, 13));
+    SplitPanel& panel = split.panel();
+    FrmMain& window = *split.window;
+    click(panel.Label4);  // the caption cancels too
     QVERIFY(cancelRequested);
-    QCOMPARE(window->windowTitle(), QString("  Zelvo v3.1"));
-    QCOMPARE(panel->pos(), QPoint(0, 400));
-    for (QWidget* tile : {window->caja1, window->caja2, window->caja3}) QVERIFY(tile->isVisible());
-    QCOMPARE(window->txtSFName->text(), QString());
-    QCOMPARE(panel->txt_newname->text(), QString());
+    QCOMPARE(window.windowTitle(), QString("  Zelvo v3.1"));
+    QCOMPARE(panel.pos(), QPoint(0, 400));
+    for (QWidget* tile : {window.caja1, window.caja2, window.caja3}) QVERIFY(tile->isVisible());
+    QCOMPARE(window.txtSFName->text(), QString());
+    QCOMPARE(panel.txt_newname->text(), QString());
 
-    QVERIFY(openSplitPanel(*window, answers, source));
-    QCOMPARE(window->windowTitle(), QString(" Cortar como"));
-    answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
-    click(panel->lblInitialize);
-    QVERIFY(answers.waitUntilAnswered());
-    QCOMPARE(answers.unexpected(), 0);
-    QVERIFY2(answers.seen().back().text.endsWith("Archivo cortado en 3 Partes."),
-             qPrintable(answers.seen().back().text));
-    QVERIFY(dataOfParts(temp.file("datos.bin"), 3) == bytes);
-    checkSplitSetupReset(*window);
+    QVERIFY(split.reopen());
+    QCOMPARE(window.windowTitle(), QString(" Cortar como"));
+    split.answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    click(panel.lblInitialize);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QCOMPARE(split.answers.unexpected(), 0);
+    QVERIFY2(split.answers.seen().back().text.endsWith("Archivo cortado en 3 Partes."),
+             qPrintable(split.answers.seen().back().text));
+    QVERIFY(dataOfParts(split.source, 3) == split.bytes);
+    checkSplitSetupReset(window);
 }
 
 ZELVO_QT_TEST_MAIN(SplitWorkflowTest)

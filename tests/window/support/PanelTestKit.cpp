@@ -122,4 +122,19 @@ bool reactivate(FrmMain& window) {
 
 void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
+bool SplitSession::open(std::size_t length, unsigned seed, const std::string& sourcePath) {
+    source = sourcePath.empty() ? temp.file("datos.bin") : sourcePath;
+    bytes = randomBytes(length, seed);
+    writeFile(source, bytes);
+    window = openMainWindow();
+    return window && reopen();
+}
+
+bool SplitSession::reopen() {
+    answers.pickFile(QString::fromStdString(source));
+    window->cmd_cortar->click();
+    return answers.waitUntilAnswered() && window->Fra_cortar->pos() == QPoint(0, 0) &&
+           reactivate(*window);
+}
+
 }  // namespace zelvo::test

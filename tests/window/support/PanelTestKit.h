@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "window/FrmMain.h"
+#include "window/SplitPanel.h"
 #include "window/support/ModalAnswerer.h"
 
 namespace zelvo::test {
@@ -78,5 +79,22 @@ bool reactivate(FrmMain& window);
 
 // A left click on a drawn button or any other widget, in its middle.
 void click(QWidget* widget);
+
+// A source file in a fresh folder and the main window with the split panel opened on it,
+// through the hidden button the CORTAR tile presses.
+struct SplitSession {
+    TempFolder temp;
+    std::string source;
+    std::string bytes;
+    std::unique_ptr<FrmMain> window;
+    ModalAnswerer answers;
+
+    // Writes length pseudo-random bytes to sourcePath (temp's datos.bin when empty), opens the
+    // window and the panel on it; false when any step failed.
+    bool open(std::size_t length, unsigned seed = 1, const std::string& sourcePath = {});
+    // Opens the panel on the same source again.
+    bool reopen();
+    SplitPanel& panel() const { return *window->Fra_cortar; }
+};
 
 }  // namespace zelvo::test
