@@ -20,6 +20,7 @@
 #include "window/LayoutKit.h"
 #include "window/Pictures.h"
 #include "window/QtWindowServices.h"
+#include "window/SplitLogic.h"
 #include "window/SplitPanel.h"
 
 namespace zelvo {
@@ -224,10 +225,8 @@ void FrmMain::cmd_cortar_Click() {
     txtSFName_Click();
     if (trimBlanks(txtSFName->text()).isEmpty()) return;
     setWindowTitle(captionSplitOpen);
-    QString suggestion =
-        trimBlanks(QString::fromStdString(FileNameOf(txtSFName->text().toStdString())));
-    suggestion.replace(u' ', u'_');
-    Fra_cortar->txt_newname->setText(suggestion);
+    const std::string name = TrimBlanks(FileNameOf(txtSFName->text().toStdString()));
+    Fra_cortar->txt_newname->setText(QString::fromStdString(Remplaza(name, " ", "_", 1, -1, 0)));
     Fra_cortar->move(0, 0);
 }
 
