@@ -2,8 +2,9 @@
 # Whole-file timings of zelvo-cli against the standard tools, in one run, page cache warm:
 #   split with CRC   vs  GNU split -b 1447034   and cp of the whole file
 #   join with check  vs  cat of GNU split's parts and cp of the whole file
-# Each round runs every command once, alternating, so machine noise hits them alike; the
-# report gives median times, ratios and each zelvo-cli run's peak memory (/usr/bin/time -v).
+# Each round runs every command once, alternating, so machine noise hits them alike; each
+# command removes only its own previous output right before it runs. The report gives median
+# times, ratios and each command's peak memory (/usr/bin/time -v).
 #
 # Usage: bench/whole_file.sh [path/to/zelvo-cli]
 #   ZELVO_BENCH_MIB     size of the random source file in MiB (default 1024)
@@ -30,11 +31,13 @@ trap 'rm -rf "$work"' EXIT
 src=$work/source.bin
 results=$work/results
 
-# timed LABEL COMMAND...: runs the command once with clean dirty-page state and records its
-# wall time (ms) and peak resident memory (KiB).
+# timed LABEL OUTPUT COMMAND...: flushes earlier writes, removes the command's previous OUTPUT
+# (a folder when it ends in "/", made anew empty) right before it runs, so every command reuses
+# the pages its own last output freed, then records its wall time (ms) and peak memory (KiB).
 timed() {
-  local label=$1; shift
+  local label=$1 output=$2; shift 2
   sync
+  if [[ $output == */ ]]; then rm -rf "$output"; mkdir -p "$output"; else rm -f "$output"; fi
   local start end
   start=$(date +%s%N)
   if ! /usr/bin/time -v -o "$work/usage" "$@" >"$work/out" 2>"$work/err" </dev/null; then
@@ -44,27 +47,27 @@ timed() {
   local kib
   kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/usage")
   echo "$label $(((end - start) / 1000000)) $kib" >>"$results"
+  printf '  %-12s %6d ms %8s KiB\n' "$label" "$(((end - start) / 1000000))" "$kib"
 }
-
-fresh() { rm -rf "$@"; mkdir -p "$@"; }
 
 echo "Making a ${mib} MiB random file in $work ..."
 head -c "$((mib * 1024 * 1024))" /dev/urandom >"$src"
 cat "$src" >/dev/null  # page cache warm
 : >"$results"
 
-for ((round = 1; round <= rounds; round++)); do
-  echo "round $round/$rounds"
-  fresh "$work/gnu" "$work/zelvo"
-  rm -f "$work/copy.bin" "$work/cat.bin"
-  timed split split -b "$part_size" -d -a 3 "$src" "$work/gnu/source.bin."
-  timed zelvo-split "$cli" split "$src" -s "$part_size" --crc -d "$work/zelvo" -n source.bin
-  timed cat bash -c 'cat "$@" >"$0"' "$work/cat.bin" "$work"/gnu/source.bin.*
-  timed zelvo-join "$cli" join "$work/zelvo/source.bin.0" --check-crc -y
-  timed cp cp "$src" "$work/copy.bin"
-  if [ "$round" = 1 ]; then
-    cmp -s "$src" "$work/zelvo/source.bin" || { echo "the rebuilt file differs" >&2; exit 1; }
+# Round 0 is a warm-up that is not counted. On a virtual machine, memory that was never touched
+# (or that the host took back soon after it was freed) is slow the first time; see timed.
+for ((round = 0; round <= rounds; round++)); do
+  if [ "$round" = 0 ]; then echo "warm-up round"; else echo "round $round/$rounds"; fi
+  timed split "$work/gnu/" split -b "$part_size" -d -a 3 "$src" "$work/gnu/source.bin."
+  timed zelvo-split "$work/zelvo/" "$cli" split "$src" -s "$part_size" --crc -d "$work/zelvo" -n source.bin
+  timed cat "$work/cat.bin" bash -c 'cat "$@" >"$0"' "$work/cat.bin" "$work"/gnu/source.bin.*
+  timed zelvo-join "$work/joined/" "$cli" join "$work/zelvo/source.bin.0" --check-crc -d "$work/joined"
+  timed cp "$work/copy.bin" cp "$src" "$work/copy.bin"
+  if [ "$round" = 0 ]; then
+    cmp -s "$src" "$work/joined/source.bin" || { echo "the rebuilt file differs" >&2; exit 1; }
     cmp -s "$src" "$work/cat.bin" || { echo "cat of GNU split's parts differs" >&2; exit 1; }
+    : >"$results"
   fi
 done
 
@@ -79,7 +82,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 echo
 echo "Machine: $(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo)," \
   "$(df -T "$work" | awk 'NR == 2 {print $2}') at $work, kernel $(uname -r)"
-echo "File: ${mib} MiB random, part size $part_size, $rounds rounds, page cache warm"
+echo "File: ${mib} MiB random, part size $part_size, $rounds rounds after a warm-up, page cache warm"
 echo
 printf '%-12s %10s %14s\n' command "median ms" "peak memory"
 for label in split zelvo-split cat zelvo-join cp; do
