@@ -1,8 +1,6 @@
 // The join workflow end to end in the real window: the PEGAR tile, the open dialog for part 0,
 // the join panel's three options, "Pegar Archivos", the report, Cancel and the panel's reset, on
 // part sets cut into temporary folders.
-#include <map>
-
 #include <QTest>
 
 #include "engine/SplitFiles.h"
