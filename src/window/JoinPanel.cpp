@@ -87,8 +87,6 @@ void JoinPanel::resetAfterJoin() {
     chkCrcJoin->setChecked(false);
     frmMain->services().setBusyPointer(false);
     move(0, kParkedTop);
-    // The join is over: the caption goes back to the one of a window at rest.
-    frmMain->setWindowTitle(FrmMain::captionAtRest);
     frmMain->muestraCajas();
 }
 
