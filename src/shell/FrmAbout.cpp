@@ -16,6 +16,9 @@ FrmAbout::FrmAbout()
       Timer1(new QTimer(this)) {
     setObjectName("frmabout");
     setAttribute(Qt::WA_DeleteOnClose);
+    // A tool window does not keep the program alive by itself; this one must, or closing the
+    // main window would end the program at once instead of after the About window's 4 seconds.
+    setAttribute(Qt::WA_QuitOnClose, true);
     setFixedSize(258, 143);
     Label1->setObjectName("Label1");
     Label1->setGeometry(80, 115, 171, 21);

@@ -2,7 +2,7 @@
 // centred without a title bar, and 4 seconds later the program ends, nested event loops (a
 // message box still open) included. Alone in its program: ending the event loops ends it.
 #include <QElapsedTimer>
-#include <QEventLoop>
+#include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -28,35 +28,39 @@ void AboutEndsProgramTest::closingShowsAboutAndEndsTheProgramFourSecondsLater() 
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
 
     QElapsedTimer clock;
-    clock.start();
-    QVERIFY(frm.close());
-    QVERIFY(cancelRequested);
     QPointer<FrmAbout> about;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == "frmabout") about = qobject_cast<FrmAbout*>(window);
-    }
-    QVERIFY(about);
-    QVERIFY(about->isVisible());
-    QCOMPARE(about->size(), QSize(258, 143));
-    QVERIFY(about->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(about->Label1->text(), QString(kMakerEmail));
-    QCOMPARE(about->Label1->geometry(), QRect(80, 115, 171, 21));
-    QCOMPARE(about->geometry().center(),
-             QApplication::primaryScreen()->availableGeometry().center());
-    QCOMPARE(about->Timer1->interval(), 4000);
-    QVERIFY(about->Timer1->isActive());
-
     bool boxReturned = false;
     qint64 boxReturnedAt = -1;
-    QTimer::singleShot(200, [&] {
-        QMessageBox box(QMessageBox::Critical, "  Morvane", "Operación cancelada por el usuario....");
-        box.exec();
-        boxReturned = true;
-        boxReturnedAt = clock.elapsed();
+    // Closed from inside the application's own loop, as a user closes it: only there does the
+    // closing of the last window that keeps the program alive end it, so only there can an
+    // early end show.
+    QTimer::singleShot(0, [&] {
+        clock.start();
+        QVERIFY(frm.close());
+        QVERIFY(cancelRequested);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "frmabout") about = qobject_cast<FrmAbout*>(window);
+        }
+        QVERIFY(about);
+        QVERIFY(about->isVisible());
+        QCOMPARE(about->size(), QSize(258, 143));
+        QVERIFY(about->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(about->Label1->text(), QString(kMakerEmail));
+        QCOMPARE(about->Label1->geometry(), QRect(80, 115, 171, 21));
+        QCOMPARE(about->geometry().center(),
+                 QApplication::primaryScreen()->availableGeometry().center());
+        QCOMPARE(about->Timer1->interval(), 4000);
+        QVERIFY(about->Timer1->isActive());
+        QTimer::singleShot(200, [&] {
+            QMessageBox box(QMessageBox::Critical, "  Morvane",
+                            "Operación cancelada por el usuario....");
+            box.exec();
+            boxReturned = true;
+            boxReturnedAt = clock.elapsed();
+        });
     });
-    QEventLoop program;
-    QTimer::singleShot(20000, &program, [&] { program.exit(99); });
-    const int code = program.exec();
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
+    const int code = QApplication::exec();
     QCOMPARE(code, 0);
     QVERIFY(boxReturned);
     QVERIFY(boxReturnedAt >= 3900);
