@@ -171,7 +171,7 @@ void DestinationPanelTest::newFolderInTheChosenFolder() {
     const std::string folder = chosen + partsIn.toStdString();
     QCOMPARE(answers.seen().at(answers.seen().size() - 2).text, questionFor(folder));
     QCOMPARE(readFile(folder + (folder.ends_with('/') ? "" : "/") + "datos.bin.1"),
-             split.bytes.substr(1447034));
+             std::vector<std::uint8_t>(split.bytes.begin() + 1447034, split.bytes.end()));
     QVERIFY(!panel->Txt_Folder->isVisible());
     QCOMPARE(panel->Txt_Folder->text(), QString());
     QVERIFY(panel->des_sel->isChecked());

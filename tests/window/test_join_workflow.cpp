@@ -55,7 +55,7 @@ bool cutPartSet(const std::string& source, const std::string& folder, const std:
 // window that joins it.
 struct PartSet {
     TempFolder temp;
-    std::string bytes = randomBytes(3'200'000, 21);
+    std::vector<std::uint8_t> bytes = randomBytes(3'200'000, 21);
     std::string parts = temp.folder("partes");
     std::string part0 = parts + "/datos.bin.0";
 
@@ -229,8 +229,8 @@ void JoinWorkflowTest::failedJoinIsReportedAndThePanelReset() {
     JoinPanel* panel = window->Fra_pegar;
     ModalAnswerer& answers = set.answers;
     // Same length, one byte changed: only the CRC-32 can tell.
-    std::string part1 = readFile(set.parts + "/datos.bin.1");
-    part1[500] = static_cast<char>(part1[500] ^ 0x5A);
+    std::vector<std::uint8_t> part1 = readFile(set.parts + "/datos.bin.1");
+    part1.at(500) ^= 0x5A;
     writeFile(set.parts + "/datos.bin.1", part1);
     const std::string target = set.temp.folder("destino");
     click(panel->CheckDest);

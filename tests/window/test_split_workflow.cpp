@@ -1,6 +1,8 @@
 // The split workflow end to end in the real window: the CORTAR tile, the file dialog, the split
 // panel's options, "Metele Zelvo", cortar_archivo's checks, question and report, Cancel, and the
 // panel's reset, on real files in temporary folders.
+#include <algorithm>
+
 #include <QRadioButton>
 #include <QTest>
 
@@ -51,11 +53,16 @@ void checkOptionsRestored(SplitPanel& panel) {
 }
 
 // The data of a part set joined by hand: part 0 after its header, then parts 1 .. count-1.
-std::string dataOfParts(const std::string& base, int count) {
+std::vector<std::uint8_t> dataOfParts(const std::string& base, int count) {
     std::optional<PartHeader> header = ReadPartHeader(base + ".0");
     if (!header) return {};
-    std::string data = readFile(base + ".0").substr(static_cast<std::size_t>(header->headerLength));
-    for (int k = 1; k < count; ++k) data += readFile(base + "." + std::to_string(k));
+    std::vector<std::uint8_t> data = readFile(base + ".0");
+    const auto headerLength = std::min(static_cast<std::size_t>(header->headerLength), data.size());
+    data.erase(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(headerLength));
+    for (int k = 1; k < count; ++k) {
+        const std::vector<std::uint8_t> part = readFile(base + "." + std::to_string(k));
+        data.insert(data.end(), part.begin(), part.end());
+    }
     return data;
 }
 
@@ -95,7 +102,7 @@ void SplitWorkflowTest::init() {
 void SplitWorkflowTest::typicalSplitNextToTheSource() {
     TempFolder temp;
     const std::string source = temp.file("Mi Informe.doc");
-    const std::string bytes = randomBytes(3'000'000);
+    const std::vector<std::uint8_t> bytes = randomBytes(3'000'000);
     writeFile(source, bytes);
     auto window = openMainWindow();
     QVERIFY(window);

@@ -3,15 +3,18 @@
 // the main window opened for clicks.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QMessageBox>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "support/TempDir.h"
 #include "window/FrmMain.h"
 #include "window/SplitPanel.h"
 #include "window/support/ModalAnswerer.h"
@@ -31,11 +34,7 @@ private:
     QTemporaryDir dir_;
 };
 
-// length deterministic pseudo-random bytes.
-std::string randomBytes(std::size_t length, unsigned seed = 1);
-void writeFile(const std::string& path, const std::string& bytes);
-// The whole file, or an empty text when it cannot be read.
-std::string readFile(const std::string& path);
+// Files of known content: randomBytes, writeFile and readFile of support/TempDir.h.
 // The file's length, or -1 when there is no such file.
 long long fileLength(const std::string& path);
 
@@ -85,7 +84,7 @@ void click(QWidget* widget);
 struct SplitSession {
     TempFolder temp;
     std::string source;
-    std::string bytes;
+    std::vector<std::uint8_t> bytes;
     std::unique_ptr<FrmMain> window;
     ModalAnswerer answers;
 
