@@ -66,4 +66,12 @@ bool RemoveFile(const std::string& path) {
     return !path.empty() && ::unlink(path.c_str()) == 0;
 }
 
+bool RemoveSourceAfterSplit(const std::string& source, const std::string& partsFolder) {
+    int folder = ::open(partsFolder.empty() ? "." : partsFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    bool flushed = ::syncfs(folder) == 0;
+    ::close(folder);
+    return flushed && RemoveFile(source);
+}
+
 }  // namespace zelvo

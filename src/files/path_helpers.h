@@ -26,4 +26,9 @@ bool CanWriteFolder(const std::string& folder);
 // Deletes the named file; true on success, false on any failure.
 bool RemoveFile(const std::string& path);
 
+// Deletes a split's source once the parts in partsFolder are safely on disk (their file system
+// is flushed first), so that a power cut cannot take both. False, with the source kept, when
+// the flush or the deletion fails.
+bool RemoveSourceAfterSplit(const std::string& source, const std::string& partsFolder);
+
 }  // namespace zelvo

@@ -1,7 +1,5 @@
 #include "window/SplitPanel.h"
 
-#include <filesystem>
-#include <system_error>
 
 #include <QEvent>
 
@@ -203,9 +201,7 @@ void SplitPanel::splitAndReport() {
 }
 
 std::string SplitPanel::deleteSourceAfterSplit(const std::string& source) {
-    std::error_code error;
-    std::filesystem::remove(source, error);
-    if (!error) return "";
+    if (RemoveSourceAfterSplit(source, destFolder)) return "";
     return "No pude borrar el archivo fuente:\r\n" + source +
            "\r\n\r\nLas partes quedaron guardadas; el archivo fuente sigue en su lugar.";
 }

@@ -70,5 +70,16 @@ TEST(PathHelpers, CanWriteFolderFalseForReadOnlyFolder) {
     EXPECT_FALSE(CanWriteFolder(dir.path().string()));
 }
 
+TEST(PathHelpers, RemoveSourceAfterSplitKeepsTheSourceWhenThePartsFolderIsGone) {
+    test::TempDir dir;
+    const std::string source = dir.file("fuente.bin");
+    test::writeFile(source, {1, 2, 3});
+    EXPECT_FALSE(RemoveSourceAfterSplit(source, dir.file("no-existe")));
+    EXPECT_TRUE(FileExists(source));
+    EXPECT_TRUE(RemoveSourceAfterSplit(source, dir.path().string()));
+    EXPECT_FALSE(FileExists(source));
+    EXPECT_FALSE(RemoveSourceAfterSplit(source, dir.path().string()));
+}
+
 }  // namespace
 }  // namespace zelvo

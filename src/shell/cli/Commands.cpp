@@ -12,6 +12,7 @@
 #include "engine/pegazelvoori.h"
 #include "engine/result_texts.h"
 #include "engine/shared_values.h"
+#include "files/path_helpers.h"
 #include "shell/cli/InterruptSignal.h"
 #include "shell/cli/PartSizeText.h"
 #include "shell/cli/TerminalServices.h"
@@ -68,7 +69,8 @@ bool isNotRegularFile(const std::string& path) {
 
 TerminalSettings terminalSettings() {
     TerminalSettings settings;
-    settings.interactive = isatty(STDIN_FILENO) == 1;
+    // Questions are printed on standard error: ask only when both ends are a terminal.
+    settings.interactive = isatty(STDIN_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
     settings.showProgress = isatty(STDERR_FILENO) == 1;
     return settings;
 }
@@ -109,7 +111,7 @@ int runSplit(const SplitRequest& request) {
     if (result != kGood) return reportFailure(result);
 
     printOut("Archivo cortado en " + std::to_string(zelvo::partCount) + " Partes.");
-    if (request.deleteSource && unlink(request.file.c_str()) != 0) {
+    if (request.deleteSource && !RemoveSourceAfterSplit(request.file, zelvo::destFolder)) {
         printErr("No se pudo borrar el archivo original [" + request.file + "]; las partes quedan.");
         return kExitFailure;
     }
