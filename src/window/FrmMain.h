@@ -62,6 +62,9 @@ public:
     // Opens the help (F1 and the help box).
     void ayuda();
 
+    // True once the window has been closed (the About window is up): nothing shows it again.
+    bool isClosed() const { return about_ != nullptr; }
+
     // The window's background drawing surface (its client area).
     QImage& surface() { return background_; }
 

@@ -65,6 +65,8 @@ void QtWindowServices::handlePendingEvents() { QCoreApplication::processEvents()
 void QtWindowServices::hideMainWindow() { frmMain_.hide(); }
 
 void QtWindowServices::showMainWindow() {
+    // An engine stopped by the closing of the window still reports; the window stays closed.
+    if (frmMain_.isClosed()) return;
     frmMain_.show();
     frmMain_.repaint();
 }
