@@ -150,6 +150,10 @@ void FrmMain::buildTiles() {
     cmd_pegar->setObjectName("cmd_pegar");
     cmd_pegar->setGeometry(75, 550, 56, 16);
     connect(cmd_pegar, &QPushButton::clicked, this, &FrmMain::cmd_pegar_Click);
+    // Only a released tile starts a workflow: the keyboard must never reach these triggers,
+    // or a key could start a second split or join while the tiles are hidden.
+    cmd_cortar->setFocusPolicy(Qt::NoFocus);
+    cmd_pegar->setFocusPolicy(Qt::NoFocus);
 
     caja3 = makeTile(this, "caja3", QRect(160, 78, 91, 24));
     lblAyuda = makeLabel(caja3, "lblAyuda", "HELP", QRect(0, 5, 91, 21), QColor(255, 224, 192),
