@@ -18,10 +18,21 @@ DrawnButton::DrawnButton(const QString& caption, const QString& toolTip, int cap
     caption_->installEventFilter(this);
 }
 
-void DrawnButton::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void DrawnButton::mousePressEvent(QMouseEvent* event) {
+    pressStartsClick_ = true;
+    event->accept();
+}
+
+// The second click of a double click must not run the button's work again: it would run nested
+// inside the first one's press animation.
+void DrawnButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    pressStartsClick_ = false;
+    event->accept();
+}
 
 void DrawnButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (pressStartsClick_ && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint())) {
         emit clicked();
     }
 }
@@ -31,11 +42,12 @@ bool DrawnButton::eventFilter(QObject* watched, QEvent* event) {
     if (watched != caption_) return PictureBox::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress ||
         event->type() == QEvent::MouseButtonDblClick) {
+        pressStartsClick_ = event->type() == QEvent::MouseButtonPress;
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton &&
+        if (pressStartsClick_ && mouse->button() == Qt::LeftButton &&
             caption_->rect().contains(mouse->position().toPoint())) {
             emit clicked();
         }

@@ -1,5 +1,6 @@
 // A drawn button: a borderless picture box with a centred caption label on it. A left-button
-// click on the box or on its caption emits clicked(), so one handler serves both.
+// click on the box or on its caption emits clicked(), so one handler serves both. A double click
+// is one click: its second press and release emit nothing.
 #pragma once
 
 #include <QLabel>
@@ -23,11 +24,14 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* caption_;
+    // False from the second press of a double click until the next single press.
+    bool pressStartsClick_ = false;
 };
 
 }  // namespace zelvo

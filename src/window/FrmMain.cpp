@@ -321,8 +321,10 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
         if (release) tileReleased(tile);
         return true;
     }
+    // The second press of a double click is no new press and starts no new click: help opens
+    // once.
     if (watched == caja3) {
-        if (press) {
+        if (type == QEvent::MouseButtonPress) {
             pushbutton(*caja3);
             ayuda();
         }
@@ -330,7 +332,8 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == lblAyuda) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (release && mouse->button() == Qt::LeftButton &&
+        if (press) helpPressStartsClick_ = type == QEvent::MouseButtonPress;
+        if (release && helpPressStartsClick_ && mouse->button() == Qt::LeftButton &&
             lblAyuda->rect().contains(mouse->position().toPoint())) {
             pushbutton(*caja3);
             ayuda();

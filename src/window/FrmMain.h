@@ -121,6 +121,8 @@ private:
     FrmAbout* about_ = nullptr;
     int regTicks_ = 0;
     bool centred_ = false;
+    // Whether the press now held on the help caption can end in a click (not a double click's).
+    bool helpPressStartsClick_ = false;
     // Moving the window ourselves where the window manager refuses a system move.
     bool draggingByHand_ = false;
     QPoint dragOffset_;

@@ -105,6 +105,8 @@ private slots:
     void joinOptions();
     void optionsAreReadWhenTheEngineNeedsThem();
     void failedJoinIsReportedAndThePanelReset();
+    void doubleClickJoinsOnce_data();
+    void doubleClickJoinsOnce();
     void cancelDuringJoinStopsAfterTheCurrentChunk();
     void cancelOnIdlePanelKeepsThePathAndDoesNotStopTheNextJoin();
 };
@@ -220,6 +222,38 @@ void JoinWorkflowTest::optionsAreReadWhenTheEngineNeedsThem() {
     QVERIFY(readFile(set.parts + "/datos.bin") == set.bytes);
     QVERIFY(!set.partsThere());
     checkJoinPanelReset(*window);
+}
+
+void JoinWorkflowTest::doubleClickJoinsOnce_data() {
+    QTest::addColumn<bool>("onCaption");
+    QTest::newRow("button") << false;
+    QTest::newRow("caption") << true;
+}
+
+// The window system's order for a double click: press, release, then the second press as a
+// double click and its release, which arrive while the first click's press animation waits.
+// The second click starts no join of its own, so no refusal follows the report.
+void JoinWorkflowTest::doubleClickJoinsOnce() {
+    QFETCH(bool, onCaption);
+    PartSet set;
+    QVERIFY(set.open(false));
+    JoinPanel* panel = set.window->Fra_pegar;
+    QWidget* target = onCaption ? static_cast<QWidget*>(panel->Label1) : panel->pegar;
+    const QPoint middle = target->rect().center();
+    QTimer::singleShot(20, [&] {
+        QTest::mouseDClick(target, Qt::LeftButton, {}, middle);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, middle);
+    });
+    set.answers.press(QMessageBox::Ok);
+    QTest::mousePress(target, Qt::LeftButton, {}, middle);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, middle);
+    QVERIFY(set.answers.waitUntilAnswered());
+    QCOMPARE(set.answers.unexpected(), 0);
+    QCOMPARE(set.answers.seen().size(), std::size_t{2});  // the file dialog and the report
+    QCOMPARE(set.answers.seen().back().text,
+             QString("Trabajo terminado.\nSe ha recreado el archivo original."));
+    QVERIFY(readFile(set.parts + "/datos.bin") == set.bytes);
+    checkJoinPanelReset(*set.window);
 }
 
 void JoinWorkflowTest::failedJoinIsReportedAndThePanelReset() {

@@ -56,6 +56,8 @@ private slots:
     void joinPanelComesBackAboveTilesWithEarlierChoice();
     void helpBoxOpensHelp_data();
     void helpBoxOpensHelp();
+    void doubleClickOnHelpOpensItOnce_data();
+    void doubleClickOnHelpOpensItOnce();
     void f1OpensHelpWithAnyModifier_data();
     void f1OpensHelpWithAnyModifier();
     void onlyLeftPressOnBareBackgroundDrags_data();
@@ -287,6 +289,34 @@ void MainScreenTest::helpBoxOpensHelp() {
         QTest::qWait(300);
         QVERIFY(answerer.seen().empty());
     }
+}
+
+void MainScreenTest::doubleClickOnHelpOpensItOnce_data() {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QPoint>("inside");
+    QTest::newRow("box") << "caja3" << QPoint(40, 2);
+    QTest::newRow("caption") << "lblAyuda" << QPoint(40, 8);
+}
+
+// The window system's order for a double click: press, release, then the second press as a
+// double click and its release, which arrive while the first press animation waits.
+void MainScreenTest::doubleClickOnHelpOpensItOnce() {
+    QFETCH(QString, part);
+    QFETCH(QPoint, inside);
+    showAndActivate();
+    ModalAnswerer answerer;
+    answerer.press(QMessageBox::Ok);
+    auto* target = frm->findChild<QWidget*>(part);
+    QTimer::singleShot(20, [&] {
+        QTest::mouseDClick(target, Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, inside);
+    });
+    QTest::mousePress(target, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, inside);
+    expectMissingHelpBox(answerer);
+    QTest::qWait(300);  // long enough for a second press animation and its box
+    QCOMPARE(answerer.seen().size(), size_t(1));
+    QCOMPARE(answerer.unexpected(), 0);
 }
 
 void MainScreenTest::f1OpensHelpWithAnyModifier_data() {
