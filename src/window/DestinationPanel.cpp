@@ -1,5 +1,6 @@
 #include "window/DestinationPanel.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 
@@ -128,6 +129,10 @@ void DestinationPanel::des_nue_Click() {
 }
 
 bool DestinationPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Txt_Folder && event->type() == QEvent::InputMethod) {
+        typeComposedText(static_cast<QInputMethodEvent*>(event)->commitString());
+        return true;
+    }
     if (watched != Txt_Folder || event->type() != QEvent::KeyPress) {
         return QFrame::eventFilter(watched, event);
     }
@@ -140,6 +145,17 @@ bool DestinationPanel::eventFilter(QObject* watched, QEvent* event) {
         Txt_Folder->setCursorPosition(box.caret);
     }
     return true;
+}
+
+// Characters composed with dead keys or an input method arrive as committed text, not as key
+// presses; they pass the same filter, one by one.
+void DestinationPanel::typeComposedText(const QString& committed) {
+    FolderNameBox box{Txt_Folder->text().toStdU16String(), Txt_Folder->cursorPosition()};
+    QString letters;
+    for (QChar c : committed) {
+        if (Txt_Folder_KeyPress(c.unicode(), box) != 0) letters += c;
+    }
+    if (!letters.isEmpty()) Txt_Folder->insert(letters);
 }
 
 void DestinationPanel::cmdHecho_Click() {

@@ -49,6 +49,8 @@ private:
     void connectHandlers();
     // Yes to "¿Desea cancelar la operación?": the split setup is given up.
     void giveUpSplit();
+    // Inserts the letters of text composed outside key presses; every other character is dropped.
+    void typeComposedText(const QString& committed);
     // The new folder's name when one was typed and could be created in destFolder.
     void settleNewFolder();
     void putPanelAway();

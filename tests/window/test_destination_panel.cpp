@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QRadioButton>
 #include <QTest>
 
@@ -236,11 +237,22 @@ void DestinationPanelTest::folderNameKeys_data() {
             }
         });
     };
+    // Text composed with a dead key or an input method, committed at once.
+    auto compose = [](const QString& committed) {
+        return Keys([committed](QLineEdit* box) {
+            QInputMethodEvent event;
+            event.setCommitString(committed);
+            QCoreApplication::sendEvent(box, &event);
+        });
+    };
     auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         return Keys([key, modifiers](QLineEdit* box) { QTest::keyClick(box, key, modifiers); });
     };
     QTest::newRow("a1 b-c leaves abc") << "" << 0 << type("a1 b-c") << "abc" << 3;
     QTest::newRow("accents, digits, punctuation swallowed") << "" << 0 << type("ñé9._/\\") << "" << 0;
+    QTest::newRow("composed accent swallowed") << "Canci" << 5 << compose("ó") << "Canci" << 5;
+    QTest::newRow("composed text keeps only its letters")
+        << "ad" << 1 << compose("é1/../Bc") << "aBcd" << 3;
     QTest::newRow("letters go in at the caret") << "ad" << 1 << type("BC") << "aBCd" << 3;
     QTest::newRow("Backspace after the third of five")
         << "abcde" << 3 << press(Qt::Key_Backspace) << "abde" << 2;
