@@ -43,7 +43,7 @@ Medium waitForPart(WindowServices& services, const std::string& path) {
 class PartJoiner {
 public:
     PartJoiner(WindowServices& services, std::int32_t size)
-        : services_(services), size_(size), copier_(true, false) {}
+        : services_(services), size_(size), copier_(true, true) {}
 
     // The copy of the whole set; kCancelledText, an error text, or empty when all was written.
     std::string run(const std::string& base, std::int64_t headerLength, int n, const std::string& rebuiltPath) {

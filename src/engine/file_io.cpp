@@ -22,6 +22,10 @@ std::string readFailedText(const std::string& path) {
     return "No se puede leer el archivo " + bracketed(path);
 }
 
+std::string shortenedText(const std::string& path) {
+    return "El archivo " + bracketed(path) + " se acorto durante la lectura";
+}
+
 std::string diskFullText(const std::string& path) {
     return "Disco lleno! No se pudo escribir el archivo " + bracketed(path);
 }
@@ -95,7 +99,7 @@ std::string readFully(OpenFile& file, void* buffer, std::size_t length) {
     std::size_t got = 0;
     std::string error = readUpTo(file, buffer, length, got);
     if (!error.empty()) return error;
-    if (got < length) return "El archivo " + bracketed(file.path()) + " se acorto durante la lectura";
+    if (got < length) return shortenedText(file.path());
     return "";
 }
 

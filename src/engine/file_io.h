@@ -60,6 +60,7 @@ std::int64_t FileLength(const std::string& path);
 
 // The texts of the failures above, for callers that detect them themselves.
 std::string readFailedText(const std::string& path);
+std::string shortenedText(const std::string& path);
 std::string diskFullText(const std::string& path);
 
 }  // namespace zelvo

@@ -29,25 +29,45 @@ PartCopier::PartCopier(bool withCrc, bool kernelCopy)
 
 PartCopier::Result PartCopier::copy(OpenFile& in, OpenFile& out, std::int64_t length,
                                     const AfterChunk& afterChunk) {
+    offset_ = withCrc_ && kernelCopy_ ? ::lseek(in.fd(), 0, SEEK_CUR) : -1;
+    MappedRange source(in, offset_, length);
     std::int64_t toGo = length;
     while (toGo >= kTailStart) {
         std::int64_t chunk = ChunkLength(toGo);
         auto size = static_cast<std::size_t>(chunk);
         std::string error = kernelCopy_ && !withCrc_ ? copyInKernel(in, out, size)
-                                                     : copyThroughBuffer(in, out, size);
+                                                     : copyThrough(source, in, out, size);
         if (!error.empty()) return {Outcome::failed, error};
         toGo -= chunk;
         if (!afterChunk(chunk)) return {Outcome::stopped, ""};
     }
-    if (toGo > 0) return copyTail(in, out, toGo, afterChunk);
-    return {Outcome::copied, ""};
+    if (toGo > 0) return copyTail(source, in, out, toGo, afterChunk);
+    return finish(source, in);
 }
 
-std::string PartCopier::copyThroughBuffer(OpenFile& in, OpenFile& out, std::size_t length) {
+// Points bytes at the next length bytes of the source, checksummed: in the mapping while the
+// kernel maps the source, else read into the buffer. The file offset of in always moves past them.
+std::string PartCopier::fetch(MappedRange& source, OpenFile& in, std::size_t length, const unsigned char*& bytes) {
+    if (!source.refused()) {
+        switch (source.checksum(offset_, length, crc_, bytes)) {
+        case MappedRange::Outcome::done:
+            offset_ += static_cast<std::int64_t>(length);
+            if (::lseek(in.fd(), static_cast<off_t>(offset_), SEEK_SET) < 0) return readFailedText(in.path());
+            return "";
+        case MappedRange::Outcome::shortened: return shortenedText(in.path());
+        case MappedRange::Outcome::refused: break;
+        }
+    }
+    bytes = buffer_.data();
     std::string error = readFully(in, buffer_.data(), length);
-    if (!error.empty()) return error;
-    if (withCrc_) crc_ = crc32Update(crc_, buffer_.data(), length);
-    return writeFully(out, buffer_.data(), length);
+    if (error.empty() && withCrc_) crc_ = crc32Update(crc_, buffer_.data(), length);
+    return error;
+}
+
+std::string PartCopier::copyThrough(MappedRange& source, OpenFile& in, OpenFile& out, std::size_t length) {
+    const unsigned char* bytes = nullptr;
+    std::string error = fetch(source, in, length, bytes);
+    return error.empty() ? writeFully(out, bytes, length) : error;
 }
 
 std::string PartCopier::copyInKernel(OpenFile& in, OpenFile& out, std::size_t length) {
@@ -62,29 +82,37 @@ std::string PartCopier::copyInKernel(OpenFile& in, OpenFile& out, std::size_t le
         // The source ended early, or the kernel cannot copy between these files: the buffer
         // copy finishes the chunk and reports a real read or write failure with its file.
         kernelCopy_ = false;
-        return copyThroughBuffer(in, out, length);
+        std::string error = readFully(in, buffer_.data(), length);
+        return error.empty() ? writeFully(out, buffer_.data(), length) : error;
     }
     return "";
 }
 
-PartCopier::Result PartCopier::copyTail(OpenFile& in, OpenFile& out, std::int64_t length,
+PartCopier::Result PartCopier::copyTail(MappedRange& source, OpenFile& in, OpenFile& out, std::int64_t length,
                                         const AfterChunk& afterChunk) {
     auto size = static_cast<std::size_t>(length);
-    std::string error = readFully(in, buffer_.data(), size);
+    const unsigned char* bytes = nullptr;
+    std::string error = fetch(source, in, size, bytes);
     if (!error.empty()) return {Outcome::failed, error};
-    if (withCrc_) crc_ = crc32Update(crc_, buffer_.data(), size);
     std::int64_t reported = 0;
     while (reported < length) {
         std::int64_t chunk = ChunkLength(length - reported);
         reported += chunk;
         if (!afterChunk(chunk)) {
-            error = writeFully(out, buffer_.data(), static_cast<std::size_t>(reported));
+            error = writeFully(out, bytes, static_cast<std::size_t>(reported));
             if (!error.empty()) return {Outcome::failed, error};
             return {Outcome::stopped, ""};
         }
     }
-    error = writeFully(out, buffer_.data(), size);
+    error = writeFully(out, bytes, size);
     if (!error.empty()) return {Outcome::failed, error};
+    return finish(source, in);
+}
+
+// A source truncated inside a mapped page reads as zeros there instead of failing; its length,
+// asked once every mapped byte has been used, tells.
+PartCopier::Result PartCopier::finish(const MappedRange& source, OpenFile& in) {
+    if (source.used() && !source.fileStillHoldsRange()) return {Outcome::failed, shortenedText(in.path())};
     return {Outcome::copied, ""};
 }
 

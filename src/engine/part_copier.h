@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/file_io.h"
+#include "engine/mapped_range.h"
 
 namespace zelvo {
 
@@ -18,7 +19,10 @@ std::int16_t PercentageDone(std::int64_t done, std::int64_t total);
 
 class PartCopier {
 public:
-    // kernelCopy lets copies that need no checksum go through copy_file_range.
+    // kernelCopy lets the kernel do more of the work: copies that need no checksum go through
+    // copy_file_range; copies with one read the source through a mapping, checksum it there and
+    // write it from there, so the bytes cross user memory once. Where the kernel refuses (pipes,
+    // some file systems), the bytes go through the copier's buffer.
     PartCopier(bool withCrc, bool kernelCopy);
 
     // Called after every ladder chunk with its length; false stops the copy right there.
@@ -38,12 +42,16 @@ public:
     std::uint32_t crc() const { return crc_; }
 
 private:
-    std::string copyThroughBuffer(OpenFile& in, OpenFile& out, std::size_t length);
+    std::string fetch(MappedRange& source, OpenFile& in, std::size_t length, const unsigned char*& bytes);
+    std::string copyThrough(MappedRange& source, OpenFile& in, OpenFile& out, std::size_t length);
     std::string copyInKernel(OpenFile& in, OpenFile& out, std::size_t length);
-    Result copyTail(OpenFile& in, OpenFile& out, std::int64_t length, const AfterChunk& afterChunk);
+    Result copyTail(MappedRange& source, OpenFile& in, OpenFile& out, std::int64_t length,
+                    const AfterChunk& afterChunk);
+    Result finish(const MappedRange& source, OpenFile& in);
 
     std::vector<unsigned char> buffer_;
     std::uint32_t crc_ = 0;
+    std::int64_t offset_ = 0;  // of the next source byte, while the source is mapped
     bool withCrc_;
     bool kernelCopy_;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "engine/chunk_ladder.h"
 #include "engine/crc32.h"
 #include "engine/file_io.h"
@@ -39,31 +41,42 @@ TEST(FileIo, FullDeviceIsDiskFull) {
     EXPECT_EQ(writeFullyAt(full, data.data(), 4, 5), "Disco lleno! No se pudo escribir el archivo [/dev/full]");
 }
 
-// Copies through the copier in both of its ways and into a full device, with the chunks reported.
+// Copies through the copier in each of its ways (kernel copy, mapped source with checksum,
+// buffer) from an offset that is not page-aligned, with the chunks reported and the source's
+// offset left right after the part, where the next part of a split starts.
 TEST(PartCopier, CopiesExactlyAndChecksumsAlongTheWay) {
     test::TempDir dir;
+    const std::int64_t offset = 777;
     for (std::size_t length : {std::size_t(0), std::size_t(1), std::size_t(31), std::size_t(65535),
-                               std::size_t(65536), std::size_t(1447034), std::size_t(2 * 524288 + 7)}) {
+                               std::size_t(65536), std::size_t(1447034), std::size_t(2 * 524288 + 7),
+                               std::size_t(9 * 524288 + 5)}) {
         Bytes data = test::randomBytes(length, std::uint32_t(length));
-        test::writeFile(dir.file("in"), data);
+        Bytes file = test::randomBytes(std::size_t(offset), 99);
+        file.insert(file.end(), data.begin(), data.end());
+        test::writeFile(dir.file("in"), file);
         for (bool withCrc : {true, false}) {
-            OpenFile in, out;
-            ASSERT_EQ(in.openForReading(dir.file("in")), "");
-            ASSERT_EQ(out.createForWriting(dir.file("out")), "");
-            PartCopier copier(withCrc, true);
-            std::vector<std::int64_t> chunks;
-            auto result = copier.copy(in, out, std::int64_t(length), [&](std::int64_t c) {
-                chunks.push_back(c);
-                return true;
-            });
-            EXPECT_EQ(result.outcome, PartCopier::Outcome::copied);
-            EXPECT_EQ(out.close(), "");
-            EXPECT_EQ(test::readFile(dir.file("out")), data) << length;
-            std::vector<std::int64_t> ladder;
-            for (std::int64_t toGo = std::int64_t(length); toGo > 0; toGo -= ladder.back())
-                ladder.push_back(ChunkLength(toGo));
-            EXPECT_EQ(chunks, ladder) << length;
-            EXPECT_EQ(copier.crc(), withCrc ? crc32Update(0, data.data(), data.size()) : 0u) << length;
+            for (bool kernelCopy : {true, false}) {
+                OpenFile in, out;
+                ASSERT_EQ(in.openForReading(dir.file("in")), "");
+                ASSERT_EQ(::lseek(in.fd(), offset, SEEK_SET), offset);
+                ASSERT_EQ(out.createForWriting(dir.file("out")), "");
+                PartCopier copier(withCrc, kernelCopy);
+                std::vector<std::int64_t> chunks;
+                auto result = copier.copy(in, out, std::int64_t(length), [&](std::int64_t c) {
+                    chunks.push_back(c);
+                    return true;
+                });
+                std::string way = std::to_string(length) + (withCrc ? " crc" : "") + (kernelCopy ? " kernel" : "");
+                EXPECT_EQ(result.outcome, PartCopier::Outcome::copied) << way << " " << result.error;
+                EXPECT_EQ(::lseek(in.fd(), 0, SEEK_CUR), offset + std::int64_t(length)) << way;
+                EXPECT_EQ(out.close(), "");
+                EXPECT_EQ(test::readFile(dir.file("out")), data) << way;
+                std::vector<std::int64_t> ladder;
+                for (std::int64_t toGo = std::int64_t(length); toGo > 0; toGo -= ladder.back())
+                    ladder.push_back(ChunkLength(toGo));
+                EXPECT_EQ(chunks, ladder) << way;
+                EXPECT_EQ(copier.crc(), withCrc ? crc32Update(0, data.data(), data.size()) : 0u) << way;
+            }
         }
     }
 }
@@ -73,20 +86,23 @@ TEST(PartCopier, StopsRightAfterTheChunkThatAskedForIt) {
     Bytes data = test::randomBytes(70000);
     test::writeFile(dir.file("in"), data);
     // 65536, then the tail of 4464 bytes: 1024 x4, 256, 64, 32 and 16 singles (24 chunks).
-    for (int stopAfter : {1, 2, 6, 10, 24}) {
-        OpenFile in, out;
-        ASSERT_EQ(in.openForReading(dir.file("in")), "");
-        ASSERT_EQ(out.createForWriting(dir.file("out")), "");
-        PartCopier copier(true, false);
-        int calls = 0;
-        std::int64_t reported = 0;
-        auto result = copier.copy(in, out, 70000, [&](std::int64_t c) {
-            reported += c;
-            return ++calls < stopAfter;
-        });
-        EXPECT_EQ(result.outcome, PartCopier::Outcome::stopped);
-        EXPECT_EQ(out.close(), "");
-        EXPECT_EQ(test::readFile(dir.file("out")), Bytes(data.begin(), data.begin() + reported)) << stopAfter;
+    for (bool kernelCopy : {true, false}) {
+        for (int stopAfter : {1, 2, 6, 10, 24}) {
+            OpenFile in, out;
+            ASSERT_EQ(in.openForReading(dir.file("in")), "");
+            ASSERT_EQ(out.createForWriting(dir.file("out")), "");
+            PartCopier copier(true, kernelCopy);
+            int calls = 0;
+            std::int64_t reported = 0;
+            auto result = copier.copy(in, out, 70000, [&](std::int64_t c) {
+                reported += c;
+                return ++calls < stopAfter;
+            });
+            EXPECT_EQ(result.outcome, PartCopier::Outcome::stopped);
+            EXPECT_EQ(out.close(), "");
+            EXPECT_EQ(test::readFile(dir.file("out")), Bytes(data.begin(), data.begin() + reported))
+                << stopAfter << (kernelCopy ? " kernel" : "");
+        }
     }
 }
 

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+#include <unistd.h>
+
+#include "engine/crc32.h"
+#include "engine/file_io.h"
+#include "engine/mapped_range.h"
+#include "engine/part_copier.h"
+#include "support/TempDir.h"
+
+namespace zelvo {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string shortened(const std::string& path) { return "El archivo [" + path + "] se acorto durante la lectura"; }
+
+void noteBusError(int) {}
+
+// Another program shortening the source under a live mapping makes the next touch of a vanished
+// page raise SIGBUS: the checksum reports it, and the program's own handler and signal mask are
+// as they were.
+TEST(MappedRange, TruncationUnderTheMappingIsReportedNotFatal) {
+    test::TempDir dir;
+    Bytes data = test::randomBytes(300000);
+    test::writeFile(dir.file("in"), data);
+    OpenFile in;
+    ASSERT_EQ(in.openForReading(dir.file("in")), "");
+
+    struct sigaction own {}, before {}, after {};
+    own.sa_handler = noteBusError;
+    sigemptyset(&own.sa_mask);
+    ASSERT_EQ(::sigaction(SIGBUS, &own, &before), 0);
+
+    MappedRange range(in, 100, 299900);
+    std::uint32_t crc = 0;
+    const unsigned char* bytes = nullptr;
+    ASSERT_EQ(range.checksum(100, 1000, crc, bytes), MappedRange::Outcome::done);
+    EXPECT_EQ(crc, crc32Update(0, data.data() + 100, 1000));
+    EXPECT_EQ(Bytes(bytes, bytes + 1000), Bytes(data.begin() + 100, data.begin() + 1100));
+    EXPECT_TRUE(range.fileStillHoldsRange());
+
+    ASSERT_EQ(::truncate(dir.file("in").c_str(), 5000), 0);
+    std::uint32_t kept = crc;
+    EXPECT_EQ(range.checksum(1100, 200000, crc, bytes), MappedRange::Outcome::shortened);
+    EXPECT_EQ(crc, kept);
+    EXPECT_FALSE(range.fileStillHoldsRange());
+
+    ASSERT_EQ(::sigaction(SIGBUS, &before, &after), 0);
+    EXPECT_EQ(after.sa_handler, &noteBusError);
+    sigset_t blocked;
+    ASSERT_EQ(::sigprocmask(SIG_BLOCK, nullptr, &blocked), 0);
+    EXPECT_EQ(sigismember(&blocked, SIGBUS), 0);
+}
+
+TEST(MappedRange, APipeIsRefusedAndLeftToTheReader) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    OpenFile in;
+    std::string openError = in.openForReading("/proc/self/fd/" + std::to_string(ends[0]));
+    ::close(ends[0]);
+    ::close(ends[1]);
+    ASSERT_EQ(openError, "");
+    MappedRange range(in, ::lseek(in.fd(), 0, SEEK_CUR), 4096);
+    std::uint32_t crc = 7;
+    const unsigned char* bytes = nullptr;
+    EXPECT_EQ(range.checksum(0, 4096, crc, bytes), MappedRange::Outcome::refused);
+    EXPECT_EQ(crc, 7u);
+    EXPECT_TRUE(range.refused());
+    EXPECT_FALSE(range.used());
+}
+
+// A source shortened while a part is copied fails the copy with the shortened text, never with a
+// crash or a success over zeros: truncated to nothing (the mapped pages vanish), or to a few bytes
+// short of the part's end (the last page stays mapped and reads as zeros there).
+TEST(PartCopier, SourceShortenedDuringTheCopyFails) {
+    test::TempDir dir;
+    const std::int64_t offset = 1234, length = 1447034;
+    struct Case { std::int64_t newLength; int afterChunk; };
+    for (bool kernelCopy : {true, false}) {
+        for (Case c : {Case{0, 1}, Case{offset + length - 10, 1}, Case{offset + length - 10, 4}}) {
+            test::writeFile(dir.file("in"), test::randomBytes(std::size_t(offset + length)));
+            OpenFile in, out;
+            ASSERT_EQ(in.openForReading(dir.file("in")), "");
+            ASSERT_EQ(::lseek(in.fd(), offset, SEEK_SET), offset);
+            ASSERT_EQ(out.createForWriting(dir.file("out")), "");
+            PartCopier copier(true, kernelCopy);
+            int chunks = 0;
+            auto result = copier.copy(in, out, length, [&](std::int64_t) {
+                if (++chunks == c.afterChunk) {
+                    EXPECT_EQ(::truncate(dir.file("in").c_str(), c.newLength), 0);
+                }
+                return true;
+            });
+            EXPECT_EQ(result.outcome, PartCopier::Outcome::failed) << kernelCopy << " " << c.newLength;
+            EXPECT_EQ(result.error, shortened(dir.file("in"))) << kernelCopy << " " << c.newLength;
+            EXPECT_EQ(out.close(), "");
+        }
+    }
+}
+
+// From a pipe the copier cannot map: it reads through its buffer and checksums the same bytes.
+TEST(PartCopier, CopiesFromAPipeThroughTheBuffer) {
+    test::TempDir dir;
+    Bytes data = test::randomBytes(1447034, 3);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    OpenFile in, out;
+    std::string openError = in.openForReading("/proc/self/fd/" + std::to_string(ends[0]));
+    ::close(ends[0]);
+    if (openError.empty()) openError = out.createForWriting(dir.file("out"));
+    if (!openError.empty()) ::close(ends[1]);
+    ASSERT_EQ(openError, "");
+    std::thread writer([&] {
+        for (std::size_t done = 0; done < data.size();) {
+            ssize_t put = ::write(ends[1], data.data() + done, data.size() - done);
+            if (put <= 0) break;
+            done += std::size_t(put);
+        }
+        ::close(ends[1]);
+    });
+    PartCopier copier(true, true);
+    auto result = copier.copy(in, out, std::int64_t(data.size()), [](std::int64_t) { return true; });
+    writer.join();
+    EXPECT_EQ(result.outcome, PartCopier::Outcome::copied) << result.error;
+    EXPECT_EQ(out.close(), "");
+    EXPECT_EQ(test::readFile(dir.file("out")), data);
+    EXPECT_EQ(copier.crc(), crc32Update(0, data.data(), data.size()));
+}
+
+}  // namespace
+}  // namespace zelvo
