@@ -152,8 +152,9 @@ void borrar_partes(const std::string& qnombre, int cantidad) {
 std::string ponComa(const std::string& valor) {
     auto first = valor.find_first_not_of(' ');
     if (first == std::string::npos) return "";
-    std::string digits = valor.substr(first, valor.find_last_not_of(' ') - first + 1);
-    while (digits.size() % 3 != 0) digits.insert(0, "0");
+    std::string trimmed = valor.substr(first, valor.find_last_not_of(' ') - first + 1);
+    // Leading zeros to a whole number of groups of three.
+    std::string digits = std::string((3 - trimmed.size() % 3) % 3, '0') + trimmed;
     std::string grouped;
     for (std::size_t i = 0; i < digits.size(); i += 3) {
         if (i > 0) grouped += ',';
