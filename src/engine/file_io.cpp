@@ -11,6 +11,12 @@ namespace {
 
 std::string bracketed(const std::string& path) { return "[" + path + "]"; }
 
+// Entries that an output must replace rather than open: links of either kind, pipes, sockets.
+bool isReplacedNotTruncated(const struct stat& entry) {
+    return S_ISLNK(entry.st_mode) || S_ISFIFO(entry.st_mode) || S_ISSOCK(entry.st_mode) ||
+           (S_ISREG(entry.st_mode) && entry.st_nlink > 1);
+}
+
 std::string writeFailedText(const std::string& path, int error) {
     if (error == ENOSPC || error == EDQUOT) return diskFullText(path);
     return "No se puede escribir el archivo " + bracketed(path);
@@ -58,15 +64,28 @@ std::string OpenFile::open(const std::string& path, int flags, const std::string
 }
 
 std::string OpenFile::openForReading(const std::string& path) {
-    return open(path, O_RDONLY, "No se puede abrir el archivo");
+    // Opened without blocking, so that a named pipe without a writer where a file was expected
+    // cannot hang the program; reads then block as usual (and see the end of such a pipe).
+    std::string error = open(path, O_RDONLY | O_NONBLOCK, "No se puede abrir el archivo");
+    if (error.empty()) {
+        int flags = ::fcntl(fd_, F_GETFL);
+        if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) return readFailedText(path);
+    }
+    return error;
 }
 
 std::string OpenFile::createForWriting(const std::string& path) {
-    return open(path, O_WRONLY | O_CREAT | O_TRUNC, "No se puede crear el archivo");
+    // A link or a pipe at path is replaced by a new file, never written through: truncating a
+    // hard link, or following a symbolic link, would damage a file outside the chosen folder,
+    // and opening a named pipe would wait for ever.
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0 && isReplacedNotTruncated(existing) && ::unlink(path.c_str()) != 0)
+        return "No se puede reemplazar el archivo " + bracketed(path);
+    return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "No se puede crear el archivo");
 }
 
 std::string OpenFile::openForPatching(const std::string& path) {
-    return open(path, O_WRONLY, "No se puede abrir el archivo");
+    return open(path, O_WRONLY | O_NOFOLLOW, "No se puede abrir el archivo");
 }
 
 std::string OpenFile::close() {

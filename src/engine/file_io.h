@@ -25,7 +25,8 @@ public:
 
     // Opens path for reading.
     std::string openForReading(const std::string& path);
-    // Creates path empty for writing, replacing the content of a file of that name.
+    // Creates path empty for writing. A link (symbolic or hard) or a pipe already there is
+    // removed first, so nothing is written through it; a plain file is truncated.
     std::string createForWriting(const std::string& path);
     // Opens an existing path for writing without truncating it.
     std::string openForPatching(const std::string& path);

@@ -122,7 +122,8 @@ std::string pegazelvoori(WindowServices& services, const std::string& zelvofile)
     const std::string rebuiltPath = folder + header->name;
     error = checkRebuiltIsNoPart(rebuiltPath, base);
     if (!error.empty()) return error;
-    bool replaceExisting = FileExists(rebuiltPath);
+    // A link or pipe at the name counts too: the join replaces it only when the user agrees.
+    bool replaceExisting = EntryExists(rebuiltPath);
     if (replaceExisting && !confirmOverwrite(services, header->name)) return "Usuario cancelo la operación";
 
     services.setBusyPointer(true);

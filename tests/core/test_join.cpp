@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/SplitFiles.h"
@@ -235,6 +237,40 @@ TEST_F(JoinTest, OverwriteQuestion) {
     services.answers = {MsgResult::Yes};
     EXPECT_EQ(join(), "good");
     EXPECT_EQ(test::readFile(rebuilt()), data);
+}
+
+// A link or a pipe standing at the rebuilt file's name is asked about like a file, and a Yes
+// replaces the entry itself: nothing is ever written through it.
+TEST_F(JoinTest, LinksAndPipesAtTheRebuiltNameAreReplacedNotFollowed) {
+    fs::create_directory(dir.path() / "outside");
+    const std::string target = dir.file("outside/target");
+    struct Case {
+        const char* what;
+        std::function<void()> place;
+    };
+    const Case cases[] = {
+        {"broken symbolic link", [&] { fs::create_symlink(target, rebuilt()); }},
+        {"symbolic link to a file", [&] { test::writeFile(target, {1, 2, 3}); fs::create_symlink(target, rebuilt()); }},
+        {"hard link", [&] { test::writeFile(target, {1, 2, 3}); fs::create_hard_link(target, rebuilt()); }},
+        {"named pipe", [&] { ASSERT_EQ(mkfifo(rebuilt().c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(target);
+        Bytes data = makeSet(3000, 1000);
+        c.place();
+        services.messages.clear();
+        services.answers = {MsgResult::No};
+        EXPECT_EQ(join(), "Usuario cancelo la operación");
+        ASSERT_EQ(services.messages.size(), 1u);
+
+        services.answers = {MsgResult::Yes};
+        EXPECT_EQ(join(), "good");
+        EXPECT_FALSE(fs::is_symlink(rebuilt()));
+        EXPECT_EQ(test::readFile(rebuilt()), data);
+        EXPECT_TRUE(!fs::exists(target) || test::readFile(target) == (Bytes{1, 2, 3}));
+        fs::remove(rebuilt());
+    }
 }
 
 TEST_F(JoinTest, NeverWritesOverAPartItReads) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <numeric>
 #include <sys/mount.h>
@@ -238,6 +240,29 @@ TEST_F(SplitFilesTest, NeverWritesOverItsOwnSource) {
         fs::remove_all(out);
         fs::create_directory(out);
     }
+}
+
+// Entries that survive the clearing of older parts (it stops at the eighth absent number) are
+// replaced by the new parts, never written through: a link's target outside the destination
+// keeps its content, and a pipe does not hang the split.
+TEST_F(SplitFilesTest, LinksAndPipesAtPartNamesAreReplacedNotFollowed) {
+    fs::create_directory(dir.path() / "outside");
+    const std::string keep = dir.file("outside/keep");
+    const std::string absent = dir.file("outside/absent");
+    test::writeFile(keep, {'k', 'e', 'e', 'p'});
+    fs::create_symlink(absent, part(3));
+    fs::create_hard_link(keep, part(12));
+    ASSERT_EQ(mkfifo(part(5).c_str(), 0600), 0);
+    const std::string source = dir.file("fuente.bin");
+    Bytes data = test::randomBytes(1250, 9);
+    test::writeFile(source, data);
+
+    EXPECT_EQ(split(source, 100, out), "good");
+    EXPECT_EQ(partCount, 13);
+    EXPECT_EQ(joinedData(13), data);
+    EXPECT_FALSE(fs::exists(absent));
+    EXPECT_EQ(test::readFile(keep), (Bytes{'k', 'e', 'e', 'p'}));
+    for (int k : {3, 5, 12}) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(part(k)))) << k;
 }
 
 TEST_F(SplitFilesTest, SourceBeyondTwoGigabytesIsRefusedBeforeClearing) {
