@@ -34,8 +34,11 @@ std::vector<std::uint8_t> contentOf(const fs::path& path) {
 }
 
 TEST(RegressionInputs, PartSetReadersSurviveEveryKeptInput) {
-    const std::vector<fs::path> inputs = filesIn(ZELVO_REGRESSION_DIR);
-    if (inputs.empty()) GTEST_SKIP() << "no inputs in " << ZELVO_REGRESSION_DIR;
+    // The seeds go through the same replay, so this runs even while no input has broken anything.
+    std::vector<fs::path> inputs = filesIn(ZELVO_REGRESSION_DIR);
+    const std::vector<fs::path> seeds = filesIn(kSeedDir);
+    inputs.insert(inputs.end(), seeds.begin(), seeds.end());
+    ASSERT_FALSE(inputs.empty());
     for (const fs::path& input : inputs) {
         SCOPED_TRACE(input.filename().string());
         const std::vector<std::uint8_t> bytes = contentOf(input);
