@@ -1,5 +1,7 @@
 #include "engine/windows1252.h"
 
+#include "engine/utf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -44,38 +46,6 @@ void appendUtf8(std::string& out, char32_t codePoint) {
     }
 }
 
-// Decodes one UTF-8 sequence at text[pos]; sets length to the bytes it takes. An invalid
-// sequence (bad lead or continuation, overlong, surrogate, beyond U+10FFFF) gives nothing and
-// length 1.
-bool decodeUtf8(const std::string& text, std::size_t pos, char32_t& codePoint, std::size_t& length) {
-    auto lead = static_cast<unsigned char>(text[pos]);
-    length = 1;
-    std::size_t extra;
-    char32_t minimum;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return true;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1, minimum = 0x80, codePoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, minimum = 0x800, codePoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, minimum = 0x10000, codePoint = lead & 0x07;
-    } else {
-        return false;
-    }
-    if (pos + extra >= text.size()) return false;
-    for (std::size_t i = 1; i <= extra; ++i) {
-        auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0) != 0x80) return false;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        return false;
-    length = extra + 1;
-    return true;
-}
-
 }  // namespace
 
 std::string ToWindows1252(const std::string& utf8) {
@@ -83,10 +53,10 @@ std::string ToWindows1252(const std::string& utf8) {
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        char32_t codePoint;
-        std::size_t length;
-        out += decodeUtf8(utf8, pos, codePoint, length) ? encodeCodePoint(codePoint) : kReplacement;
-        pos += length;
+        // An invalid byte becomes one replacement and reading goes on at the next byte.
+        const auto character = DecodeUtf8At(utf8, pos);
+        out += character ? encodeCodePoint(character->codePoint) : kReplacement;
+        pos += character ? character->length : 1;
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "window/SplitLogic.h"
 
+#include "engine/utf8.h"
+
 #include <charconv>
 #include <algorithm>
 #include <cmath>
@@ -12,44 +14,15 @@ namespace {
 // decodes to, so every byte comes back out unchanged.
 constexpr char32_t kEscapedByteBase = 0xDC00;
 
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// The code point of the valid sequence of length bytes at text[at], or nothing.
-std::optional<char32_t> decodeSequence(std::string_view text, std::size_t at, std::size_t length) {
-    if (length == 0 || at + length > text.size()) return std::nullopt;
-    auto lead = static_cast<unsigned char>(text[at]);
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        code = (code << 6) | (next & 0x3F);
-    }
-    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    if (code < smallest[length] || code > 0x10FFFF || surrogate) return std::nullopt;
-    return code;
-}
-
+// Each invalid byte becomes its escape and reading goes on at the next byte.
 std::u32string decodeUtf8(std::string_view text) {
     std::u32string result;
     for (std::size_t at = 0; at < text.size();) {
-        auto lead = static_cast<unsigned char>(text[at]);
-        if (lead < 0x80) {
-            result += lead;
-            ++at;
-            continue;
-        }
-        std::size_t length = sequenceLength(lead);
-        if (auto code = decodeSequence(text, at, length)) {
-            result += *code;
-            at += length;
+        if (const auto character = DecodeUtf8At(text, at)) {
+            result += character->codePoint;
+            at += character->length;
         } else {
-            result += kEscapedByteBase + lead;
+            result += kEscapedByteBase + static_cast<unsigned char>(text[at]);
             ++at;
         }
     }

@@ -5,11 +5,13 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,9 +22,15 @@
 
 namespace zelvo::shell_test {
 
+class PrivateHome;
+
+// The private home of the running test program while its PrivateHome lives, else null.
+inline PrivateHome* privateHome = nullptr;
+
 // Points HOME, XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR (mode 0700) into a new
 // temporary folder and picks the offscreen platform when none is set. Call at the start of
-// main(), before QApplication, and keep the object for the program's life.
+// main(), before QApplication, and keep the object for the program's life; privateHome points
+// to it meanwhile.
 class PrivateHome {
 public:
     PrivateHome() {
@@ -38,7 +46,11 @@ public:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir()));
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        privateHome = this;
     }
+    ~PrivateHome() { privateHome = nullptr; }
+    PrivateHome(const PrivateHome&) = delete;
+    PrivateHome& operator=(const PrivateHome&) = delete;
 
     QString home() const { return root_.path() + "/home"; }
     QString dataHome() const { return home() + "/.local/share"; }
@@ -98,6 +110,18 @@ inline bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>&
 inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes text to path, making the folders on the way; a failure fails the calling test.
+inline void WriteText(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), text.size());
+}
+
+inline void WriteText(const std::string& path, const std::string& text) {
+    WriteText(QString::fromStdString(path), QByteArray::fromStdString(text));
 }
 
 inline QByteArray FileContent(const QString& path) {

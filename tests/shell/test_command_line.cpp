@@ -25,6 +25,7 @@
 #include "window/SplitPanel.h"
 
 using namespace zelvo;
+using zelvo::shell_test::privateHome;
 using zelvo::shell_test::ReadBytes;
 using zelvo::test::ScriptedServices;
 using zelvo::test::ShownMessage;
@@ -33,7 +34,6 @@ using zelvo::shell_test::WriteBytes;
 
 namespace {
 
-zelvo::shell_test::PrivateHome* privateHome = nullptr;
 // One lock for the whole test program, as one running copy holds it.
 SingleInstance* runningCopy = nullptr;
 const std::string kMorvane = "  Morvane";
@@ -380,7 +380,6 @@ private:
 
 int main(int argc, char** argv) {
     zelvo::shell_test::PrivateHome home;
-    privateHome = &home;
     QApplication app(argc, argv);
     SingleInstance lock;
     runningCopy = &lock;

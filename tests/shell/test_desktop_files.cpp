@@ -12,20 +12,13 @@
 
 using namespace zelvo;
 using zelvo::shell_test::FileContent;
+using zelvo::shell_test::privateHome;
 using zelvo::shell_test::RunTool;
 using TempDir = zelvo::shell_test::TempFolder;
 using zelvo::shell_test::ToolInstalled;
+using zelvo::shell_test::WriteText;
 
 namespace {
-
-zelvo::shell_test::PrivateHome* privateHome = nullptr;
-
-void WriteText(const QString& path, const QByteArray& text) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(text), text.size());
-}
 
 // A program that writes each of its arguments on a line of record.
 void WriteRecorder(const QString& programPath, const QString& record) {
@@ -320,7 +313,6 @@ private slots:
 
 int main(int argc, char** argv) {
     zelvo::shell_test::PrivateHome home;
-    privateHome = &home;
     QApplication app(argc, argv);
     TestDesktopFiles test;
     return QTest::qExec(&test, argc, argv);

@@ -16,11 +16,12 @@
 
 using namespace zelvo;
 using zelvo::shell_test::FileContent;
+using zelvo::shell_test::privateHome;
 using TempDir = zelvo::shell_test::TempFolder;
+using zelvo::shell_test::WriteText;
 
 namespace {
 
-zelvo::shell_test::PrivateHome* privateHome = nullptr;
 const std::string kProgram = "/opt/zelvo/bin/zelvo";
 
 // The four files the ticks place, relative to the home folder.
@@ -37,13 +38,6 @@ QStringList PlacedLaunchers(const std::string& home) {
         if (std::filesystem::exists(home + "/" + path)) placed << QString::fromStdString(name);
     }
     return placed;
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    QFile file(QString::fromStdString(path));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(text.data(), qint64(text.size())), qint64(text.size()));
 }
 
 QByteArray Content(const std::string& path) { return FileContent(QString::fromStdString(path)); }
@@ -169,7 +163,6 @@ private slots:
 
 int main(int argc, char** argv) {
     zelvo::shell_test::PrivateHome home;
-    privateHome = &home;
     QApplication app(argc, argv);
     TestShortcutTimer test;
     return QTest::qExec(&test, argc, argv);
