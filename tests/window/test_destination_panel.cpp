@@ -38,6 +38,18 @@ bool openWithoutOrigin(SplitSession& split, unsigned seed = 1) {
     return !split.panel().chkOrigen->isChecked();
 }
 
+// Opens the destination panel over a split without "Origen=Destino ", chooses the session's
+// temporary folder in the browser and switches to a new folder: the name box is then shown.
+bool openNewFolderBox(SplitSession& split) {
+    if (!openWithoutOrigin(split)) return false;
+    FrmMain* window = split.window.get();
+    split.answers.pickFile(q(split.temp.path()));
+    click(window->Fra_cortar->lblInitialize);
+    if (!split.answers.waitUntilAnswered() || !reactivate(*window)) return false;
+    click(window->Fra_destino->des_nue);
+    return true;
+}
+
 // What giving up the split setup leaves: both panels parked at 400 and the main screen.
 void checkGivenUp(FrmMain& window) {
     QCOMPARE(window.Fra_cortar->pos(), QPoint(0, 400));
@@ -275,16 +287,8 @@ void DestinationPanelTest::folderNameKeys() {
     QFETCH(QString, text);
     QFETCH(int, caretAfter);
     SplitSession split;
-    QVERIFY(openWithoutOrigin(split));
-    TempFolder& temp = split.temp;
-    FrmMain* window = split.window.get();
-    ModalAnswerer& answers = split.answers;
-    DestinationPanel* panel = window->Fra_destino;
-    answers.pickFile(q(temp.path()));
-    click(window->Fra_cortar->lblInitialize);
-    QVERIFY(answers.waitUntilAnswered());
-    QVERIFY(reactivate(*window));
-    click(panel->des_nue);
+    QVERIFY(openNewFolderBox(split));
+    DestinationPanel* panel = split.window->Fra_destino;
     QVERIFY(panel->Txt_Folder->hasFocus());
 
     QGuiApplication::clipboard()->setText("../fuera");
@@ -301,16 +305,8 @@ void DestinationPanelTest::folderNameKeys() {
 
 void DestinationPanelTest::switchingBackToTheChosenFolderEmptiesTheName() {
     SplitSession split;
-    QVERIFY(openWithoutOrigin(split));
-    TempFolder& temp = split.temp;
-    FrmMain* window = split.window.get();
-    ModalAnswerer& answers = split.answers;
-    DestinationPanel* panel = window->Fra_destino;
-    answers.pickFile(q(temp.path()));
-    click(window->Fra_cortar->lblInitialize);
-    QVERIFY(answers.waitUntilAnswered());
-    QVERIFY(reactivate(*window));
-    click(panel->des_nue);
+    QVERIFY(openNewFolderBox(split));
+    DestinationPanel* panel = split.window->Fra_destino;
     QTest::keyClicks(panel->Txt_Folder, "abc");
     click(panel->des_sel);
     QVERIFY(!panel->Txt_Folder->isVisible());
