@@ -10,7 +10,7 @@
 #include "engine/part_format.h"
 #include "engine/result_texts.h"
 #include "engine/shared_values.h"
-#include "files/path_helpers.h"
+#include "engine/path_helpers.h"
 
 namespace zelvo {
 

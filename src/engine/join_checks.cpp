@@ -3,7 +3,7 @@
 #include "engine/file_io.h"
 #include "engine/part_format.h"
 #include "engine/pegazelvoori.h"
-#include "files/path_helpers.h"
+#include "engine/path_helpers.h"
 
 namespace zelvo {
 

@@ -15,7 +15,7 @@
 #include "engine/result_texts.h"
 #include "engine/shared_values.h"
 #include "engine/windows1252.h"
-#include "files/path_helpers.h"
+#include "engine/path_helpers.h"
 
 namespace zelvo {
 

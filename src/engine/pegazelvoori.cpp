@@ -10,8 +10,8 @@
 #include "engine/part_format.h"
 #include "engine/result_texts.h"
 #include "engine/shared_values.h"
-#include "files/AskDestinationFolder.h"
-#include "files/path_helpers.h"
+#include "engine/AskDestinationFolder.h"
+#include "engine/path_helpers.h"
 
 namespace zelvo {
 

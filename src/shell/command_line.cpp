@@ -3,9 +3,9 @@
 #include "engine/SplitFiles.h"
 #include "engine/pegazelvoori.h"
 #include "engine/shared_values.h"
-#include "files/AskDestinationFolder.h"
-#include "files/LongPathOf.h"
-#include "files/path_helpers.h"
+#include "engine/AskDestinationFolder.h"
+#include "engine/LongPathOf.h"
+#include "engine/path_helpers.h"
 
 namespace zelvo {
 

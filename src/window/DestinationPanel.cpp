@@ -5,8 +5,8 @@
 #include <QKeySequence>
 
 #include "engine/shared_values.h"
-#include "files/AskDestinationFolder.h"
-#include "files/CreateFolderPath.h"
+#include "engine/AskDestinationFolder.h"
+#include "engine/CreateFolderPath.h"
 #include "window/DrawnLook.h"
 #include "window/FolderNameFilter.h"
 #include "window/FrmMain.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "files/BrowseForFolder.h"
+#include "window/BrowseForFolder.h"
 #include "window/FrmMain.h"
 #include "window/JoinPanel.h"
 #include "window/ProgressDrawing.h"

@@ -5,7 +5,7 @@
 
 #include "engine/SplitFiles.h"
 #include "engine/shared_values.h"
-#include "files/path_helpers.h"
+#include "engine/path_helpers.h"
 #include "window/DestinationPanel.h"
 #include "window/DrawnLook.h"
 #include "window/FrmMain.h"

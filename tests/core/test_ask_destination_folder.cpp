@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "files/AskDestinationFolder.h"
+#include "engine/AskDestinationFolder.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
 

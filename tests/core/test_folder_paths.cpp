@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "files/CreateFolderPath.h"
-#include "files/LongPathOf.h"
+#include "engine/CreateFolderPath.h"
+#include "engine/LongPathOf.h"
 #include "support/TempDir.h"
 
 namespace zelvo {

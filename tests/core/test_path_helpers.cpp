@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "files/path_helpers.h"
+#include "engine/path_helpers.h"
 #include "support/TempDir.h"
 
 namespace zelvo {

@@ -14,7 +14,7 @@
 #include "engine/SplitFiles.h"
 #include "engine/pegazelvoori.h"
 #include "engine/shared_values.h"
-#include "shell/FrmAbout.h"
+#include "window/FrmAbout.h"
 #include "shell/Form_Load.h"
 #include "shell/command_line.h"
 #include "shell/shell_test_env.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <sys/stat.h>
 
-#include "shell/FrmAbout.h"
+#include "window/FrmAbout.h"
 #include "shell/Form_Load.h"
 #include "shell/desktop_files.h"
 #include "shell/shell_test_env.h"

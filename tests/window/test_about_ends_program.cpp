@@ -8,8 +8,8 @@
 #include <QTimer>
 
 #include "engine/shared_values.h"
-#include "shell/FrmAbout.h"
-#include "shell/maker_info.h"
+#include "window/FrmAbout.h"
+#include "engine/maker_info.h"
 #include "window/FrmMain.h"
 #include "window/support/QtTestMain.h"
 

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "engine/result_texts.h"
-#include "shell/FrmAbout.h"
+#include "window/FrmAbout.h"
 #include "window/FrmMain.h"
 #include "window/SplitPanel.h"
 #include "window/support/ModalAnswerer.h"

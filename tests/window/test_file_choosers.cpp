@@ -2,8 +2,8 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 
-#include "files/BrowseForFolder.h"
-#include "files/CFileDialog.h"
+#include "window/BrowseForFolder.h"
+#include "window/CFileDialog.h"
 #include "window/support/ModalAnswerer.h"
 #include "window/support/QtTestMain.h"
 

@@ -4,8 +4,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
-#include "shell/Help.h"
-#include "shell/maker_info.h"
+#include "window/Help.h"
+#include "engine/maker_info.h"
 #include "window/FrmMain.h"
 #include "window/support/ModalAnswerer.h"
 #include "window/support/QtTestMain.h"

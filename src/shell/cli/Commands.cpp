@@ -12,7 +12,7 @@
 #include "engine/pegazelvoori.h"
 #include "engine/result_texts.h"
 #include "engine/shared_values.h"
-#include "files/path_helpers.h"
+#include "engine/path_helpers.h"
 #include "shell/cli/InterruptSignal.h"
 #include "shell/cli/PartSizeText.h"
 #include "shell/cli/TerminalServices.h"

@@ -1,6 +1,6 @@
-#include "files/AskDestinationFolder.h"
+#include "engine/AskDestinationFolder.h"
 
-#include "files/path_helpers.h"
+#include "engine/path_helpers.h"
 
 namespace zelvo {
 

@@ -1,4 +1,4 @@
-#include "files/BrowseForFolder.h"
+#include "window/BrowseForFolder.h"
 
 #include <QFileDialog>
 

@@ -1,4 +1,4 @@
-#include "files/LongPathOf.h"
+#include "engine/LongPathOf.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "files/path_helpers.h"
+#include "engine/path_helpers.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "shell/FrmAbout.h"
+#include "window/FrmAbout.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
 
-#include "shell/maker_info.h"
+#include "engine/maker_info.h"
 #include "window/DrawnLook.h"
 #include "window/Pictures.h"
 

@@ -1,4 +1,4 @@
-#include "files/CFileDialog.h"
+#include "window/CFileDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "files/CreateFolderPath.h"
+#include "engine/CreateFolderPath.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "shell/Help.h"
+#include "window/Help.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "shell/maker_info.h"
+#include "engine/maker_info.h"
 
 namespace zelvo {
 
