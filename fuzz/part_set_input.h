@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/part_format.h"
+#include "engine/part_set.h"
 #include "engine/window_services.h"
 
 namespace zelvo::fuzz {

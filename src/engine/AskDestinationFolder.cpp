@@ -1,17 +1,17 @@
 #include "engine/AskDestinationFolder.h"
 
 #include "engine/path_helpers.h"
+#include "engine/texts.h"
 
 namespace zelvo {
 
 std::string AskDestinationFolder(WindowServices& services) {
     for (;;) {
-        std::string folder = services.browseForFolder("Seleccione la carpeta DESTINO");
+        std::string folder = services.browseForFolder(texts::kChooseDestination);
         if (folder.empty()) return "";
         if (CanWriteFolder(folder)) return folder;
-        MsgResult answer = services.showMessage(
-            "No tiene acceso de escritura a esa ruta !\r\n\r\n¿Desea cancelar la operacion?",
-            MsgButtons::YesNo, MsgIcon::Question, "  Morvane");
+        MsgResult answer =
+            services.showMessage(texts::kNoWriteAccess, MsgButtons::YesNo, MsgIcon::Question, texts::kMakerTitle);
         // Only an explicit No asks again; any other answer gives up, so a front end that
         // cannot ask never loops.
         if (answer != MsgResult::No) return "";

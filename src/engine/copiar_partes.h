@@ -4,18 +4,17 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/outcome.h"
 #include "engine/window_services.h"
 
 namespace zelvo {
 
 // Copies part 0 after its first headerLength bytes, then parts 1..n whole, into rebuiltPath,
 // with progress in barra (percentage of size), the medium prompts for a vanished part and
-// cancelRequested polled after every chunk. Returns an empty text when all was written,
-// the cancel text when the user cancelled, or a clear error text for a file-system failure;
-// the rebuilt file keeps what was written in every case. When crc32 is given it receives the
-// CRC-32 of all bytes written.
-std::string copiar_partes(WindowServices& services, const std::string& base, std::int64_t headerLength,
-                          int n, const std::string& rebuiltPath, std::int32_t size,
-                          std::uint32_t* crc32 = nullptr);
+// cancelRequested polled after every chunk. Good when all was written, cancelled when the user
+// cancelled, failed with a clear text for a file-system failure; the rebuilt file keeps what
+// was written in every case. When crc32 is given it receives the CRC-32 of all bytes written.
+Outcome copiar_partes(WindowServices& services, const std::string& base, std::int64_t headerLength, int n,
+                      const std::string& rebuiltPath, std::int64_t size, std::uint32_t* crc32 = nullptr);
 
 }  // namespace zelvo

@@ -9,32 +9,15 @@ namespace zelvo {
 
 namespace {
 
-std::string bracketed(const std::string& path) { return "[" + path + "]"; }
-
 // Entries that an output must replace rather than open: links of either kind, pipes, sockets.
 bool isReplacedNotTruncated(const struct stat& entry) {
     return S_ISLNK(entry.st_mode) || S_ISFIFO(entry.st_mode) || S_ISSOCK(entry.st_mode) ||
            (S_ISREG(entry.st_mode) && entry.st_nlink > 1);
 }
 
-std::string writeFailedText(const std::string& path, int error) {
-    if (error == ENOSPC || error == EDQUOT) return diskFullText(path);
-    return "No se puede escribir el archivo " + bracketed(path);
-}
-
 }  // namespace
 
-std::string readFailedText(const std::string& path) {
-    return "No se puede leer el archivo " + bracketed(path);
-}
-
-std::string shortenedText(const std::string& path) {
-    return "El archivo " + bracketed(path) + " se acorto durante la lectura";
-}
-
-std::string diskFullText(const std::string& path) {
-    return "Disco lleno! No se pudo escribir el archivo " + bracketed(path);
-}
+FileError LastError(FileError::Action action, const std::string& path) { return {action, path, errno}; }
 
 OpenFile::~OpenFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -54,99 +37,97 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
     return *this;
 }
 
-std::string OpenFile::open(const std::string& path, int flags, const std::string& failureText) {
+FileResult OpenFile::open(const std::string& path, int flags, FileError::Action action) {
     if (fd_ >= 0) ::close(fd_);
     path_ = path;
     do {
         fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     } while (fd_ < 0 && errno == EINTR);
-    return fd_ < 0 ? failureText + " " + bracketed(path) : "";
+    if (fd_ < 0) return LastError(action, path);
+    return std::nullopt;
 }
 
-std::string OpenFile::openForReading(const std::string& path) {
+FileResult OpenFile::openForReading(const std::string& path) {
     // Opened without blocking, so that a named pipe without a writer where a file was expected
     // cannot hang the program; reads then block as usual (and see the end of such a pipe).
-    std::string error = open(path, O_RDONLY | O_NONBLOCK, "No se puede abrir el archivo");
-    if (error.empty()) {
+    FileResult error = open(path, O_RDONLY | O_NONBLOCK, FileError::Action::open);
+    if (!error) {
         int flags = ::fcntl(fd_, F_GETFL);
-        if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) return readFailedText(path);
+        if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0)
+            return LastError(FileError::Action::read, path);
     }
     return error;
 }
 
-std::string OpenFile::createForWriting(const std::string& path) {
+FileResult OpenFile::createForWriting(const std::string& path) {
     // A link or a pipe at path is replaced by a new file, never written through: truncating a
     // hard link, or following a symbolic link, would damage a file outside the chosen folder,
     // and opening a named pipe would wait for ever.
     struct stat existing {};
     if (::lstat(path.c_str(), &existing) == 0 && isReplacedNotTruncated(existing) && ::unlink(path.c_str()) != 0)
-        return "No se puede reemplazar el archivo " + bracketed(path);
-    return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "No se puede crear el archivo");
+        return LastError(FileError::Action::replace, path);
+    return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, FileError::Action::create);
 }
 
-std::string OpenFile::openForPatching(const std::string& path) {
-    return open(path, O_WRONLY | O_NOFOLLOW, "No se puede abrir el archivo");
+FileResult OpenFile::openForPatching(const std::string& path) {
+    return open(path, O_WRONLY | O_NOFOLLOW, FileError::Action::open);
 }
 
-std::string OpenFile::close() {
-    if (fd_ < 0) return "";
+FileResult OpenFile::close() {
+    if (fd_ < 0) return std::nullopt;
     int result = ::close(fd_);
     int error = errno;
     fd_ = -1;
     // Delayed write errors (a full disk on some file systems) show up only here.
-    if (result != 0 && error != EINTR) {
-        if (error == ENOSPC || error == EDQUOT) return diskFullText(path_);
-        return "No se puede cerrar el archivo " + bracketed(path_);
-    }
-    return "";
+    if (result != 0 && error != EINTR) return FileError{FileError::Action::close, path_, error};
+    return std::nullopt;
 }
 
-std::string readUpTo(OpenFile& file, void* buffer, std::size_t length, std::size_t& got) {
+FileResult readUpTo(OpenFile& file, void* buffer, std::size_t length, std::size_t& got) {
     auto* bytes = static_cast<unsigned char*>(buffer);
     got = 0;
     while (got < length) {
         ssize_t n = ::read(file.fd(), bytes + got, length - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return readFailedText(file.path());
+        if (n < 0) return LastError(FileError::Action::read, file.path());
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    return "";
+    return std::nullopt;
 }
 
-std::string readFully(OpenFile& file, void* buffer, std::size_t length) {
+FileResult readFully(OpenFile& file, void* buffer, std::size_t length) {
     std::size_t got = 0;
-    std::string error = readUpTo(file, buffer, length, got);
-    if (!error.empty()) return error;
-    if (got < length) return shortenedText(file.path());
-    return "";
+    if (FileResult error = readUpTo(file, buffer, length, got)) return error;
+    if (got < length) return FileError{FileError::Action::shortened, file.path()};
+    return std::nullopt;
 }
 
-std::string writeFully(OpenFile& file, const void* buffer, std::size_t length) {
+FileResult writeFully(OpenFile& file, const void* buffer, std::size_t length) {
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     while (length > 0) {
         ssize_t put = ::write(file.fd(), bytes, length);
         if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return writeFailedText(file.path(), errno);
-        if (put == 0) return diskFullText(file.path());
+        if (put < 0) return LastError(FileError::Action::write, file.path());
+        if (put == 0) return FileError{FileError::Action::write, file.path(), ENOSPC};
         bytes += put;
         length -= static_cast<std::size_t>(put);
     }
-    return "";
+    return std::nullopt;
 }
 
-std::string writeFullyAt(OpenFile& file, const void* buffer, std::size_t length, std::int64_t offset) {
+FileResult writeFullyAt(OpenFile& file, const void* buffer, std::size_t length, std::int64_t offset) {
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     while (length > 0) {
         ssize_t put = ::pwrite(file.fd(), bytes, length, static_cast<off_t>(offset));
         if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return writeFailedText(file.path(), errno);
-        if (put == 0) return diskFullText(file.path());
+        if (put < 0) return LastError(FileError::Action::write, file.path());
+        if (put == 0) return FileError{FileError::Action::write, file.path(), ENOSPC};
         bytes += put;
         offset += put;
         length -= static_cast<std::size_t>(put);
     }
-    return "";
+    return std::nullopt;
 }
 
 std::int64_t FileLength(const std::string& path) {

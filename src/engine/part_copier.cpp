@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <unistd.h>
 
 #include "engine/chunk_ladder.h"
@@ -18,12 +17,6 @@ constexpr std::int64_t kTailStart = 65536;
 
 }  // namespace
 
-std::int16_t PercentageDone(std::int64_t done, std::int64_t total) {
-    if (total <= 0) return 100;
-    double percentage = std::floor(static_cast<double>(done) / static_cast<double>(total) * 100.0);
-    return static_cast<std::int16_t>(std::clamp(percentage, 0.0, 100.0));
-}
-
 PartCopier::PartCopier(bool withCrc, bool kernelCopy)
     : buffer_(static_cast<std::size_t>(kLargestChunk)), withCrc_(withCrc), kernelCopy_(kernelCopy) {}
 
@@ -35,11 +28,11 @@ PartCopier::Result PartCopier::copy(OpenFile& in, OpenFile& out, std::int64_t le
     while (toGo >= kTailStart) {
         std::int64_t chunk = ChunkLength(toGo);
         auto size = static_cast<std::size_t>(chunk);
-        std::string error = kernelCopy_ && !withCrc_ ? copyInKernel(in, out, size)
-                                                     : copyThrough(source, in, out, size);
-        if (!error.empty()) return {Outcome::failed, error};
+        FileResult error = kernelCopy_ && !withCrc_ ? copyInKernel(in, out, size)
+                                                    : copyThrough(source, in, out, size);
+        if (error) return {Outcome::failed, error};
         toGo -= chunk;
-        if (!afterChunk(chunk)) return {Outcome::stopped, ""};
+        if (!afterChunk(chunk)) return {Outcome::stopped, std::nullopt};
     }
     if (toGo > 0) return copyTail(source, in, out, toGo, afterChunk);
     return finish(source, in);
@@ -47,30 +40,31 @@ PartCopier::Result PartCopier::copy(OpenFile& in, OpenFile& out, std::int64_t le
 
 // Points bytes at the next length bytes of the source, checksummed: in the mapping while the
 // kernel maps the source, else read into the buffer. The file offset of in always moves past them.
-std::string PartCopier::fetch(MappedRange& source, OpenFile& in, std::size_t length, const unsigned char*& bytes) {
+FileResult PartCopier::fetch(MappedRange& source, OpenFile& in, std::size_t length, const unsigned char*& bytes) {
     if (!source.refused()) {
         switch (source.checksum(offset_, length, crc_, bytes)) {
         case MappedRange::Outcome::done:
             offset_ += static_cast<std::int64_t>(length);
-            if (::lseek(in.fd(), static_cast<off_t>(offset_), SEEK_SET) < 0) return readFailedText(in.path());
-            return "";
-        case MappedRange::Outcome::shortened: return shortenedText(in.path());
+            if (::lseek(in.fd(), static_cast<off_t>(offset_), SEEK_SET) < 0)
+                return LastError(FileError::Action::read, in.path());
+            return std::nullopt;
+        case MappedRange::Outcome::shortened: return FileError{FileError::Action::shortened, in.path()};
         case MappedRange::Outcome::refused: break;
         }
     }
     bytes = buffer_.data();
-    std::string error = readFully(in, buffer_.data(), length);
-    if (error.empty() && withCrc_) crc_ = crc32Update(crc_, buffer_.data(), length);
+    FileResult error = readFully(in, buffer_.data(), length);
+    if (!error && withCrc_) crc_ = crc32Update(crc_, buffer_.data(), length);
     return error;
 }
 
-std::string PartCopier::copyThrough(MappedRange& source, OpenFile& in, OpenFile& out, std::size_t length) {
+FileResult PartCopier::copyThrough(MappedRange& source, OpenFile& in, OpenFile& out, std::size_t length) {
     const unsigned char* bytes = nullptr;
-    std::string error = fetch(source, in, length, bytes);
-    return error.empty() ? writeFully(out, bytes, length) : error;
+    if (FileResult error = fetch(source, in, length, bytes)) return error;
+    return writeFully(out, bytes, length);
 }
 
-std::string PartCopier::copyInKernel(OpenFile& in, OpenFile& out, std::size_t length) {
+FileResult PartCopier::copyInKernel(OpenFile& in, OpenFile& out, std::size_t length) {
     while (length > 0) {
         ssize_t copied = ::copy_file_range(in.fd(), nullptr, out.fd(), nullptr, length, 0);
         if (copied > 0) {
@@ -78,42 +72,41 @@ std::string PartCopier::copyInKernel(OpenFile& in, OpenFile& out, std::size_t le
             continue;
         }
         if (copied < 0 && errno == EINTR) continue;
-        if (copied < 0 && (errno == ENOSPC || errno == EDQUOT)) return diskFullText(out.path());
+        if (copied < 0 && (errno == ENOSPC || errno == EDQUOT)) return LastError(FileError::Action::write, out.path());
         // The source ended early, or the kernel cannot copy between these files: the buffer
         // copy finishes the chunk and reports a real read or write failure with its file.
         kernelCopy_ = false;
-        std::string error = readFully(in, buffer_.data(), length);
-        return error.empty() ? writeFully(out, buffer_.data(), length) : error;
+        if (FileResult error = readFully(in, buffer_.data(), length)) return error;
+        return writeFully(out, buffer_.data(), length);
     }
-    return "";
+    return std::nullopt;
 }
 
 PartCopier::Result PartCopier::copyTail(MappedRange& source, OpenFile& in, OpenFile& out, std::int64_t length,
                                         const AfterChunk& afterChunk) {
     auto size = static_cast<std::size_t>(length);
     const unsigned char* bytes = nullptr;
-    std::string error = fetch(source, in, size, bytes);
-    if (!error.empty()) return {Outcome::failed, error};
+    if (FileResult error = fetch(source, in, size, bytes)) return {Outcome::failed, error};
     std::int64_t reported = 0;
     while (reported < length) {
         std::int64_t chunk = ChunkLength(length - reported);
         reported += chunk;
         if (!afterChunk(chunk)) {
-            error = writeFully(out, bytes, static_cast<std::size_t>(reported));
-            if (!error.empty()) return {Outcome::failed, error};
-            return {Outcome::stopped, ""};
+            if (FileResult error = writeFully(out, bytes, static_cast<std::size_t>(reported)))
+                return {Outcome::failed, error};
+            return {Outcome::stopped, std::nullopt};
         }
     }
-    error = writeFully(out, bytes, size);
-    if (!error.empty()) return {Outcome::failed, error};
+    if (FileResult error = writeFully(out, bytes, size)) return {Outcome::failed, error};
     return finish(source, in);
 }
 
 // A source truncated inside a mapped page reads as zeros there instead of failing; its length,
 // asked once every mapped byte has been used, tells.
 PartCopier::Result PartCopier::finish(const MappedRange& source, OpenFile& in) {
-    if (source.used() && !source.fileStillHoldsRange()) return {Outcome::failed, shortenedText(in.path())};
-    return {Outcome::copied, ""};
+    if (source.used() && !source.fileStillHoldsRange())
+        return {Outcome::failed, FileError{FileError::Action::shortened, in.path()}};
+    return {Outcome::copied, std::nullopt};
 }
 
 }  // namespace zelvo

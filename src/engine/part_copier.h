@@ -12,11 +12,6 @@
 
 namespace zelvo {
 
-// floor(done / total * 100) for the progress display, computed in double precision and kept
-// within 0 to 100 (a total of 0 or below counts as done), so that no size field can overflow
-// the display's 16-bit percentage.
-std::int16_t PercentageDone(std::int64_t done, std::int64_t total);
-
 class PartCopier {
 public:
     // kernelCopy lets the kernel do more of the work: copies that need no checksum go through
@@ -31,7 +26,7 @@ public:
     enum class Outcome { copied, stopped, failed };
     struct Result {
         Outcome outcome;
-        std::string error;  // the failure's text when failed
+        FileResult error;  // the failure when failed
     };
 
     // Copies length bytes from the offset of in to the offset of out. When afterChunk stops the
@@ -42,9 +37,9 @@ public:
     std::uint32_t crc() const { return crc_; }
 
 private:
-    std::string fetch(MappedRange& source, OpenFile& in, std::size_t length, const unsigned char*& bytes);
-    std::string copyThrough(MappedRange& source, OpenFile& in, OpenFile& out, std::size_t length);
-    std::string copyInKernel(OpenFile& in, OpenFile& out, std::size_t length);
+    FileResult fetch(MappedRange& source, OpenFile& in, std::size_t length, const unsigned char*& bytes);
+    FileResult copyThrough(MappedRange& source, OpenFile& in, OpenFile& out, std::size_t length);
+    FileResult copyInKernel(OpenFile& in, OpenFile& out, std::size_t length);
     Result copyTail(MappedRange& source, OpenFile& in, OpenFile& out, std::int64_t length,
                     const AfterChunk& afterChunk);
     Result finish(const MappedRange& source, OpenFile& in);

@@ -1,21 +1,10 @@
 #include "engine/part_format.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
-#include <unistd.h>
-#include <vector>
 
-#include "engine/chunk_ladder.h"
-#include "engine/crc32.h"
 #include "engine/file_io.h"
-#include "engine/join_checks.h"
-#include "engine/result_texts.h"
-#include "engine/shared_values.h"
 #include "engine/windows1252.h"
-#include "engine/path_helpers.h"
 
 namespace zelvo {
 
@@ -53,10 +42,10 @@ std::int32_t littleEndianInt32(const std::string& bytes, std::size_t offset) {
 // Reads up to limit bytes from the start of a file; an unreadable file gives nothing.
 std::string readFirstBytes(const std::string& path, std::size_t limit) {
     OpenFile file;
-    if (!file.openForReading(path).empty()) return "";
+    if (file.openForReading(path)) return "";
     std::string bytes(limit, '\0');
     std::size_t got = 0;
-    if (!readUpTo(file, bytes.data(), limit, got).empty() || !file.close().empty()) return "";
+    if (readUpTo(file, bytes.data(), limit, got) || file.close()) return "";
     bytes.resize(got);
     return bytes;
 }
@@ -71,8 +60,8 @@ std::int32_t CrcFieldValue(std::uint32_t crc32) {
     return value < 0 ? -value : value;
 }
 
-std::string BuildPartHeader(std::int32_t crcField, const std::string& name, std::int32_t size,
-                            std::int32_t partSize) {
+std::string BuildPartHeader(std::int32_t crcField, const std::string& name, std::int64_t size,
+                            std::int64_t partSize) {
     std::string header = kPartMarker;
     auto crcBits = static_cast<std::uint32_t>(crcField);
     for (int i = 0; i < 4; ++i) header += static_cast<char>((crcBits >> (8 * i)) & 0xFF);
@@ -115,109 +104,6 @@ std::optional<PartHeader> ParsePartHeader(const std::string& firstBytes) {
 
 std::optional<PartHeader> ReadPartHeader(const std::string& part0Path) {
     return ParsePartHeader(readFirstBytes(part0Path, kHeaderSearchLength));
-}
-
-namespace {
-
-std::string englishPartLength(int k, std::int64_t length, std::int64_t expected, const char* what) {
-    return "part " + std::to_string(k) + " has " + std::to_string(length) + what + ", expected " +
-           std::to_string(expected);
-}
-
-// What is wrong with a part set whose header was read, in the order a join meets it.
-std::string partSetStatus(const std::string& base, const PartHeader& header, int n, int expected) {
-    for (int k = 1; k <= n; ++k)
-        if (!FileExists(PartPath(base, k))) return "missing part " + std::to_string(k);
-    if (n + 1 < expected) return "missing part " + std::to_string(n + 1);
-    if (n + 1 > expected) return "unexpected part " + std::to_string(expected);
-    std::int64_t part0Data = FileLength(PartPath(base, 0)) - header.headerLength;
-    if (n > 0 && part0Data != header.partSize)
-        return englishPartLength(0, part0Data, header.partSize, " data bytes");
-    std::int64_t total = part0Data;
-    for (int k = 1; k <= n; ++k) {
-        std::int64_t length = FileLength(PartPath(base, k));
-        if (length < 0) return "missing part " + std::to_string(k);
-        if (k < n && length != header.partSize)
-            return englishPartLength(k, length, header.partSize, " bytes");
-        total += length;
-    }
-    if (total != header.size)
-        return "the parts hold " + std::to_string(total) + " data bytes, expected " + std::to_string(header.size);
-    return "complete";
-}
-
-int expectedPartCount(const PartHeader& header) {
-    if (header.partSize <= 0 || header.size <= 0) return 1;
-    std::int64_t count = (static_cast<std::int64_t>(header.size) + header.partSize - 1) / header.partSize;
-    return static_cast<int>(count);
-}
-
-// Reads a part's data from offset to its end, adding it to crc and total; honours cancel.
-std::string sumPartData(WindowServices& services, const std::string& path, std::int64_t offset,
-                        std::uint32_t& crc, std::int64_t& total, std::int64_t expectedTotal,
-                        std::vector<unsigned char>& buffer) {
-    OpenFile file;
-    std::string error = file.openForReading(path);
-    if (!error.empty()) return error;
-    if (::lseek(file.fd(), static_cast<off_t>(offset), SEEK_SET) < 0) return readFailedText(path);
-    for (;;) {
-        std::size_t got = 0;
-        error = readUpTo(file, buffer.data(), buffer.size(), got);
-        if (!error.empty()) return error;
-        if (got == 0) break;
-        crc = crc32Update(crc, buffer.data(), got);
-        total += static_cast<std::int64_t>(got);
-        services.copyProgress(static_cast<std::uint64_t>(total),
-                              static_cast<std::uint64_t>(std::max<std::int64_t>(expectedTotal, 0)));
-        services.handlePendingEvents();
-        if (cancelRequested) {
-            cancelRequested = false;
-            return kCancelledText;
-        }
-    }
-    return file.close();
-}
-
-}  // namespace
-
-std::optional<PartSetReport> InspectPartSet(const std::string& part0Path) {
-    if (!CheckPart0Path(part0Path).empty()) return std::nullopt;
-    auto header = ReadPartHeader(part0Path);
-    if (!header) return std::nullopt;
-    std::string base = PartSetBase(part0Path);
-    PartSetReport report;
-    report.header = *header;
-    int n = CountDataParts(base);
-    report.partsFound = n + 1;
-    report.partsExpected = expectedPartCount(*header);
-    report.status = partSetStatus(base, *header, n, report.partsExpected);
-    return report;
-}
-
-std::string VerifyPartSet(WindowServices& services, const std::string& part0Path) {
-    cancelRequested = false;
-    std::string error = CheckPart0Path(part0Path);
-    if (!error.empty()) return error;
-    auto header = ReadPartHeader(part0Path);
-    if (!header) return kCorruptText;
-    std::string base = PartSetBase(part0Path);
-    int n = CountDataParts(base);
-    error = CheckNoGaps(base, n);
-    if (error.empty()) error = CheckMiddlePartLengths(base, n, header->partSize);
-    if (!error.empty()) return error;
-
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(kLargestChunk));
-    std::uint32_t crc = 0;
-    std::int64_t total = 0;
-    for (int k = 0; k <= n && error.empty(); ++k) {
-        std::string path = PartPath(base, k);
-        if (k > 0 && !FileExists(path)) return MissingPartText(base, k);
-        error = sumPartData(services, path, k == 0 ? header->headerLength : 0, crc, total, header->size, buffer);
-    }
-    if (error.empty()) error = CheckRebuiltLength(total, header->size);
-    if (error.empty() && header->crcField >= kLowestCrcField && CrcFieldValue(crc) != header->crcField)
-        error = kCrcMismatchText;
-    return error.empty() ? "OK" : error;
 }
 
 }  // namespace zelvo

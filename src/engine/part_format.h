@@ -1,4 +1,4 @@
-// The part-set format: part names, part 0's header, and what a reader finds on disk.
+// The part-set format: part names and part 0's header.
 #pragma once
 
 #include <cstddef>
@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/window_services.h"
 
 namespace zelvo {
 
@@ -14,8 +13,8 @@ namespace zelvo {
 struct PartHeader {
     std::int32_t crcField = 0;      // >= 700: a recorded CRC-32; below: none
     std::string name;               // the original file's name, as stored (not trimmed)
-    std::int32_t size = 0;          // the original file's length
-    std::int32_t partSize = 0;      // length of every middle part
+    std::int64_t size = 0;          // the original file's length
+    std::int64_t partSize = 0;      // length of every middle part
     std::int64_t headerLength = 0;  // H: part 0's data start at this offset
 };
 
@@ -39,8 +38,8 @@ std::int32_t CrcFieldValue(std::uint32_t crc32);
 
 // Part 0's header bytes for a name given in UTF-8 (stored as Windows-1252): marker, CRC field
 // little-endian, marker, name, marker, size, marker, part size, marker.
-std::string BuildPartHeader(std::int32_t crcField, const std::string& name, std::int32_t size,
-                            std::int32_t partSize);
+std::string BuildPartHeader(std::int32_t crcField, const std::string& name, std::int64_t size,
+                            std::int64_t partSize);
 
 // The header found in the first bytes of a part 0 (only the first 280 are looked at); nothing
 // when it is corrupt, with the checks of ReadPartHeader.
@@ -50,18 +49,5 @@ std::optional<PartHeader> ParsePartHeader(const std::string& firstBytes);
 // unreadable or corrupt (a blank name, a name that is not a plain file name, a field that is
 // not a whole number in 32-bit range, a marker missing).
 std::optional<PartHeader> ReadPartHeader(const std::string& part0Path);
-
-// What is on disk for a part set, without writing anything.
-struct PartSetReport {
-    PartHeader header;
-    int partsFound = 0;      // part files present, part 0 included
-    int partsExpected = 0;   // ceiling(size / partSize)
-    std::string status;      // "complete", or what is missing or wrong
-};
-std::optional<PartSetReport> InspectPartSet(const std::string& part0Path);
-
-// Every check of the join (header, count, gaps, lengths, total length, and the CRC-32 when one
-// is recorded) without writing anything: "OK", or the text the join would give.
-std::string VerifyPartSet(WindowServices& services, const std::string& part0Path);
 
 }  // namespace zelvo

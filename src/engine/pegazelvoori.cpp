@@ -3,25 +3,19 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "engine/AskDestinationFolder.h"
 #include "engine/DrawProgress.h"
 #include "engine/copiar_partes.h"
 #include "engine/file_io.h"
-#include "engine/join_checks.h"
 #include "engine/part_format.h"
-#include "engine/result_texts.h"
-#include "engine/shared_values.h"
-#include "engine/AskDestinationFolder.h"
+#include "engine/part_set.h"
 #include "engine/path_helpers.h"
+#include "engine/shared_values.h"
+#include "engine/text_helpers.h"
 
 namespace zelvo {
 
 namespace {
-
-std::string trimBlanks(const std::string& text) {
-    auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // The folder of the rebuilt file, ending in "/"; empty with the result text when there is none.
 std::string chooseFolder(WindowServices& services, const std::string& part0Path, std::string& failure) {
@@ -29,13 +23,13 @@ std::string chooseFolder(WindowServices& services, const std::string& part0Path,
     if (services.option(EngineOption::CheckDest)) {
         folder = FolderOf(part0Path);
         if (!CanWriteFolder(folder)) {
-            failure = "No se puede escribir en la ruta indicada";
+            failure = texts::kCannotWriteThere;
             return "";
         }
     } else {
         folder = AskDestinationFolder(services);
-        if (trimBlanks(folder).empty()) {
-            failure = "Error en la ruta indicada";
+        if (TrimBlanks(folder).empty()) {
+            failure = texts::kNoDestination;
             return "";
         }
     }
@@ -65,18 +59,10 @@ std::string checkRebuiltIsNoPart(const std::string& rebuiltPath, const std::stri
 // Asks whether to replace an existing rebuilt file; true when the user said Yes.
 bool confirmOverwrite(WindowServices& services, const std::string& name) {
     services.hideMainWindow();
-    MsgResult answer = services.showMessage("El archivo [" + name + "] ya existe!\r\n¿Desea sobre-escribirlo?",
-                                            MsgButtons::YesNo, MsgIcon::Question, "  Confirme Operación");
+    MsgResult answer = services.showMessage(texts::OverwriteQuestion(name), MsgButtons::YesNo, MsgIcon::Question,
+                                            texts::kConfirmTitle);
     services.showMainWindow();
     return answer == MsgResult::Yes;
-}
-
-// The checks of the part set before anything is written: count, gaps and middle lengths.
-std::string checkPartSet(const std::string& base, std::int32_t partSize, int& n) {
-    n = CountDataParts(base);
-    std::string error = CheckNoGaps(base, n);
-    if (error.empty()) error = CheckMiddlePartLengths(base, n, partSize);
-    return error;
 }
 
 // The checks after the copy: length, then the CRC-32 when asked for.
@@ -85,62 +71,65 @@ std::string checkRebuiltFile(WindowServices& services, const std::string& rebuil
     std::string error = CheckRebuiltLength(FileLength(rebuiltPath), header.size);
     if (!error.empty() || !services.option(EngineOption::chkCrcJoin)) return error;
     if (header.crcField >= kLowestCrcField)
-        return CrcFieldValue(crc) == header.crcField ? "" : kCrcMismatchText;
+        return CrcFieldValue(crc) == header.crcField ? "" : texts::kCrcMismatch;
     services.hideMainWindow();
-    services.showMessage("El archivo fue cortado sin la opcion, verificar CRC !", MsgButtons::Ok, MsgIcon::Critical,
-                         "  Omitiendo comprobacion");
+    services.showMessage(texts::kSplitWithoutCrc, MsgButtons::Ok, MsgIcon::Critical, texts::kSkippingCheckTitle);
     services.showMainWindow();
     return "";
 }
 
-// Ends a join with its result: the normal pointer again, and the bar back at 0 % when asked.
-std::string finishJoin(WindowServices& services, const std::string& text, bool resetProgress) {
+// Ends a join with its outcome: the normal pointer again, and the bar back at 0 % when asked.
+JoinOutcome finishJoin(WindowServices& services, JoinOutcome outcome, bool resetProgress) {
     if (resetProgress) {
         std::int16_t zero = 0;
         DrawProgress(services, zero, ProgressBox::barra);
     }
     services.setBusyPointer(false);
-    return text;
+    return outcome;
 }
+
+JoinOutcome joinOutcome(Outcome outcome, const std::string& rebuiltPath = "") { return {std::move(outcome), rebuiltPath}; }
 
 }  // namespace
 
-std::string pegazelvoori(WindowServices& services, const std::string& zelvofile) {
+JoinOutcome pegazelvoori(WindowServices& services, const JoinRequest& request) {
     cancelRequested = false;
-    std::string error = CheckPart0Path(zelvofile);
-    if (!error.empty()) return error;
+    std::string error = CheckPart0Path(request.part0Path);
+    if (!error.empty()) return joinOutcome(Outcome::refused(error));
     // A bare name has no folder of its own; the join works next to it, in the current folder.
     std::error_code ignored;
-    std::string part0 = std::filesystem::absolute(zelvofile, ignored).string();
-    if (part0.empty()) part0 = zelvofile;
+    std::string part0 = std::filesystem::absolute(request.part0Path, ignored).string();
+    if (part0.empty()) part0 = request.part0Path;
     auto header = ReadPartHeader(part0);
-    if (!header) return finishJoin(services, kCorruptText, false);
+    if (!header) return finishJoin(services, joinOutcome(Outcome::refused(texts::kCorruptPart0)), false);
     const std::string base = PartSetBase(part0);
 
     std::string folder = chooseFolder(services, part0, error);
-    if (!error.empty()) return error;
+    if (!error.empty()) return joinOutcome(Outcome::refused(error));
     const std::string rebuiltPath = folder + header->name;
     error = checkRebuiltIsNoPart(rebuiltPath, base);
-    if (!error.empty()) return error;
+    if (!error.empty()) return joinOutcome(Outcome::refused(error), rebuiltPath);
     // A link or pipe at the name counts too: the join replaces it only when the user agrees.
     bool replaceExisting = EntryExists(rebuiltPath);
-    if (replaceExisting && !confirmOverwrite(services, header->name)) return "Usuario cancelo la operación";
+    if (replaceExisting && !confirmOverwrite(services, header->name))
+        return joinOutcome(Outcome::refused(texts::kUserCancelled), rebuiltPath);
 
     services.setBusyPointer(true);
-    int n = 0;
-    error = checkPartSet(base, header->partSize, n);
-    if (!error.empty()) return finishJoin(services, error, false);
+    const int n = CountDataParts(base);
+    error = CheckPartsBeforeCopy(base, n, header->partSize);
+    if (!error.empty()) return finishJoin(services, joinOutcome(Outcome::refused(error), rebuiltPath), false);
     // Only now that the set passed its checks may the old file go.
     if (replaceExisting) RemoveFile(rebuiltPath);
 
     std::uint32_t crc = 0;
-    error = copiar_partes(services, base, header->headerLength, n, rebuiltPath, header->size, &crc);
-    if (error == kCancelledText) return finishJoin(services, error, false);
-    if (error.empty()) error = checkRebuiltFile(services, rebuiltPath, *header, crc);
-    if (!error.empty()) return finishJoin(services, error, true);
+    Outcome copied = copiar_partes(services, base, header->headerLength, n, rebuiltPath, header->size, &crc);
+    if (copied.kind == OutcomeKind::cancelled) return finishJoin(services, joinOutcome(copied, rebuiltPath), false);
+    if (!copied.good()) return finishJoin(services, joinOutcome(copied, rebuiltPath), true);
+    error = checkRebuiltFile(services, rebuiltPath, *header, crc);
+    if (!error.empty()) return finishJoin(services, joinOutcome(Outcome::refused(error), rebuiltPath), true);
 
     if (services.option(EngineOption::chkDelete1)) borrar_partes(base, n);
-    return finishJoin(services, kGood, true);
+    return finishJoin(services, joinOutcome({}, rebuiltPath), true);
 }
 
 void borrar_partes(const std::string& qnombre, int cantidad) {
@@ -151,9 +140,8 @@ void borrar_partes(const std::string& qnombre, int cantidad) {
 }
 
 std::string ponComa(const std::string& valor) {
-    auto first = valor.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    std::string trimmed = valor.substr(first, valor.find_last_not_of(' ') - first + 1);
+    std::string trimmed = TrimBlanks(valor);
+    if (trimmed.empty()) return "";
     // Leading zeros to a whole number of groups of three.
     std::string digits = std::string((3 - trimmed.size() % 3) % 3, '0') + trimmed;
     std::string grouped;

@@ -1,17 +1,17 @@
 #include "shell/command_line.h"
 
-#include "engine/SplitFiles.h"
-#include "engine/pegazelvoori.h"
-#include "engine/shared_values.h"
 #include "engine/AskDestinationFolder.h"
 #include "engine/LongPathOf.h"
+#include "engine/SplitFiles.h"
+#include "engine/part_set.h"
 #include "engine/path_helpers.h"
+#include "engine/pegazelvoori.h"
+#include "engine/text_helpers.h"
+#include "engine/texts.h"
 
 namespace zelvo {
 
 namespace {
-
-const std::string kMakerTitle = "  Morvane";
 
 // The window as a command-line run sees it: the window was never set up, so it stays hidden
 // (an engine's "show the window again" after a box must not bring up a bare window), and the
@@ -45,47 +45,37 @@ private:
     WindowServices& window_;
 };
 
-bool EndsWithPartZero(const std::string& path) {
-    return path.size() >= 2 && path.compare(path.size() - 2, 2, ".0") == 0;
-}
-
-bool IsBlank(const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
-}
-
 void JoinFromCommandLine(WindowServices& services, const std::string& path) {
-    const std::string result = pegazelvoori(services, path);
-    if (result == "good") {
-        services.showMessage("Trabajo terminado.\nSe ha recreado el archivo original.",
-                             MsgButtons::Ok, MsgIcon::Information, kMakerTitle);
+    const JoinOutcome outcome = pegazelvoori(services, {path});
+    if (outcome.good()) {
+        services.showMessage(std::string(texts::kJobDone) + "\n" + texts::kRebuilt, MsgButtons::Ok,
+                             MsgIcon::Information, texts::kMakerTitle);
     } else {
-        services.showMessage("Algo salio mal!\n" + result, MsgButtons::Ok, MsgIcon::Critical,
-                             kMakerTitle);
+        services.showMessage(std::string(texts::kSomethingWentWrong) + "\n" + outcome.text, MsgButtons::Ok,
+                             MsgIcon::Critical, texts::kMakerTitle);
     }
 }
 
 void SplitFromCommandLine(WindowServices& services, const std::string& path,
                           const std::function<void(bool)>& setSplitCancelVisible) {
     if (services.showMessage("¿Desea cortar el archivo " + path + "?", MsgButtons::YesNo,
-                             MsgIcon::Question, " Confirme Operación") != MsgResult::Yes) {
+                             MsgIcon::Question, texts::kSplitQuestionTitle) != MsgResult::Yes) {
         return;
     }
-    destFolder = AskDestinationFolder(services);
-    if (IsBlank(destFolder)) {
+    SplitRequest request{path, AskDestinationFolder(services), FileNameOf(path), kCommandLinePartSize};
+    if (TrimBlanks(request.destinationFolder).empty()) {
         services.showMessage("Lo siento, Debo saber donde guardar los archivos", MsgButtons::Ok,
-                             MsgIcon::Critical, kMakerTitle);
+                             MsgIcon::Critical, texts::kMakerTitle);
         return;
     }
-    partBaseName = FileNameOf(path);
     if (setSplitCancelVisible) setSplitCancelVisible(false);
-    const std::string result = SplitFiles(services, path, kCommandLinePartSize, destFolder);
+    const SplitOutcome outcome = SplitFiles(services, request);
     if (setSplitCancelVisible) setSplitCancelVisible(true);
-    if (result == "good") {
-        services.showMessage(
-            "Trabajo terminado.\nArchivo cortado en " + std::to_string(partCount) + " Partes.",
-            MsgButtons::Ok, MsgIcon::Information, kMakerTitle);
+    if (outcome.good()) {
+        services.showMessage(std::string(texts::kJobDone) + "\n" + texts::PartsWritten(outcome.partCount),
+                             MsgButtons::Ok, MsgIcon::Information, texts::kMakerTitle);
     } else {
-        services.showMessage(result, MsgButtons::Ok, MsgIcon::Critical, kMakerTitle);
+        services.showMessage(outcome.text, MsgButtons::Ok, MsgIcon::Critical, texts::kMakerTitle);
     }
 }
 
@@ -95,7 +85,7 @@ void RunCommandLine(WindowServices& services, const std::string& argument,
                     const std::function<void(bool)>& setSplitCancelVisible) {
     CommandLineServices commandLine(services);
     const std::string path = LongPathOf(argument);
-    if (EndsWithPartZero(path)) {
+    if (IsPart0Path(path)) {
         JoinFromCommandLine(commandLine, path);
     } else {
         SplitFromCommandLine(commandLine, path, setSplitCancelVisible);

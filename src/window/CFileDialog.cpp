@@ -1,4 +1,5 @@
 #include "window/CFileDialog.h"
+#include "engine/texts.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ bool fitsBuffer(const std::string& text) {
 }
 
 void showBufferError(QWidget* owner) {
-    QMessageBox box(QMessageBox::NoIcon, " Morvane",
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(texts::kQuestionTitle),
                     "Error: 5. Llamada a procedimiento o argumento no válidos",
                     QMessageBox::Ok, owner);
     box.exec();

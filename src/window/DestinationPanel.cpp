@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 
-#include "engine/shared_values.h"
 #include "engine/AskDestinationFolder.h"
 #include "engine/CreateFolderPath.h"
+#include "engine/texts.h"
 #include "window/DrawnLook.h"
 #include "window/FolderNameFilter.h"
 #include "window/FrmMain.h"
@@ -97,15 +97,15 @@ void DestinationPanel::btn_select_Click() {
     pushbutton(*btn_select);
     WindowServices& services = frmMain->services();
     for (;;) {
-        destFolder = AskDestinationFolder(services);
-        if (!TrimBlanks(destFolder).empty()) {
+        chosenFolder_ = AskDestinationFolder(services);
+        if (!TrimBlanks(chosenFolder_).empty()) {
             des_sel->show();
             des_nue->show();
             cmdHecho->show();
             return;
         }
-        if (services.showMessage("¿Desea cancelar la operación?", MsgButtons::YesNoDefaultNo,
-                                 MsgIcon::Question, kQuestionTitle) == MsgResult::Yes) {
+        if (services.showMessage(texts::kCancelQuestion, MsgButtons::YesNoDefaultNo,
+                                 MsgIcon::Question, texts::kQuestionTitle) == MsgResult::Yes) {
             giveUpSplit();
             return;
         }
@@ -162,6 +162,7 @@ void DestinationPanel::cmdHecho_Click() {
     pushbutton(*cmdHecho);
     if (des_nue->isChecked()) settleNewFolder();
     putPanelAway();
+    frmMain->Fra_cortar->setDestinationFolder(chosenFolder_);
     frmMain->Fra_cortar->cortar_archivo();
 }
 
@@ -170,13 +171,13 @@ void DestinationPanel::settleNewFolder() {
     if (name.isEmpty()) {
         frmMain->services().showMessage(
             "No ingreso nombre de la carpeta a crear...\r\n\r\nUsare la carpeta seleccionada!",
-            MsgButtons::Ok, MsgIcon::Exclamation, kQuestionTitle);
+            MsgButtons::Ok, MsgIcon::Exclamation, texts::kQuestionTitle);
         return;
     }
-    if (!destFolder.ends_with('/')) destFolder += '/';
-    const std::string newFolder = destFolder + name.toLower().toStdString();
+    if (!chosenFolder_.ends_with('/')) chosenFolder_ += '/';
+    const std::string newFolder = chosenFolder_ + name.toLower().toStdString();
     // A folder that exists already or cannot be made: the parts go into the chosen folder.
-    if (CreateFolderPath(newFolder)) destFolder = newFolder;
+    if (CreateFolderPath(newFolder)) chosenFolder_ = newFolder;
 }
 
 void DestinationPanel::putPanelAway() {

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <string>
+
 #include "window/DrawnButton.h"
 
 namespace zelvo {
@@ -20,16 +22,18 @@ public:
     // Builds the panel as a child of frmMain, parked at its start position (0, 420).
     explicit DestinationPanel(FrmMain* frmMain);
 
-    // "Seleccionar Carpeta Destino": asks for destFolder until one is chosen; when none is,
+    // "Seleccionar Carpeta Destino": asks for a folder until one is chosen; when none is,
     // asks whether to give up the split (Yes puts both panels away, No asks again).
     void btn_select_Click();
     // "Copiar las partes en la carpeta seleccionada.": the name box emptied and hidden.
     void des_sel_Click();
     // "Crear nueva carpeta en la carpeta seleccionada.": the name box emptied, shown, focused.
     void des_nue_Click();
-    // "Continuar...": settles destFolder (creating the new folder when asked), puts the panel
-    // away and runs the split driver.
+    // "Continuar...": settles the folder (creating the new folder when asked), puts the panel
+    // away, hands the folder to the split panel and runs the split driver.
     void cmdHecho_Click();
+    // The folder chosen with the browser (and settled by "Continuar..."); empty before.
+    const std::string& chosenFolder() const { return chosenFolder_; }
 
     FrmMain* frmMain;
 
@@ -51,9 +55,11 @@ private:
     void giveUpSplit();
     // Inserts the letters of text composed outside key presses; every other character is dropped.
     void typeComposedText(const QString& committed);
-    // The new folder's name when one was typed and could be created in destFolder.
+    // The new folder's name when one was typed and could be created in the chosen folder.
     void settleNewFolder();
     void putPanelAway();
+
+    std::string chosenFolder_;
 };
 
 }  // namespace zelvo

@@ -243,6 +243,7 @@ void FrmMain::txtSFName_Click() {
     dialog.setHWndParent(this);
     if (dialog.Show(true)) {
         txtSFName->setText(QString::fromStdString(dialog.Filename()));
+        Fra_cortar->setSource(dialog.Filename());
     } else {
         muestraCajas();
     }

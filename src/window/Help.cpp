@@ -1,4 +1,5 @@
 #include "window/Help.h"
+#include "engine/texts.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -30,7 +31,7 @@ void ayuda(QWidget& mainWindow, WindowServices& services, const QStringList& fol
     if (page.isEmpty()) {
         services.showMessage(std::string("Al parecer ha borrado el archivo de ayuda...\r\n") +
                                  "Bajelo de " + kMakerWebSite,
-                             MsgButtons::Ok, MsgIcon::Information, " Morvane");
+                             MsgButtons::Ok, MsgIcon::Information, texts::kQuestionTitle);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(page));

@@ -2,6 +2,7 @@
 
 #include "engine/pegazelvoori.h"
 #include "engine/shared_values.h"
+#include "engine/texts.h"
 #include "window/DrawnLook.h"
 #include "window/FrmMain.h"
 #include "window/LayoutKit.h"
@@ -70,13 +71,13 @@ void JoinPanel::joinAndReport() {
     pegar->setEnabled(false);
     // A Cancel pressed while no join ran must not stop this one.
     cancelRequested = false;
-    const std::string result = pegazelvoori(services, frmMain->txtSegfname->text().toStdString());
+    const JoinOutcome outcome = pegazelvoori(services, {frmMain->txtSegfname->text().toStdString()});
     pegar->setEnabled(true);
-    if (result == "good") {
-        showWithWindowHidden(services, "Trabajo terminado.\nSe ha recreado el archivo original.",
-                             MsgButtons::Ok, MsgIcon::Information, kReportTitle);
+    if (outcome.good()) {
+        showWithWindowHidden(services, std::string(texts::kJobDone) + "\n" + texts::kRebuilt, MsgButtons::Ok,
+                             MsgIcon::Information, texts::kMakerTitle);
     } else {
-        showRefusal(services, result);
+        showRefusal(services, outcome.text);
     }
 }
 

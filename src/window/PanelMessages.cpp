@@ -1,5 +1,7 @@
 #include "window/PanelMessages.h"
 
+#include "engine/texts.h"
+
 namespace zelvo {
 
 MsgResult showWithWindowHidden(WindowServices& services, const std::string& text,
@@ -11,7 +13,7 @@ MsgResult showWithWindowHidden(WindowServices& services, const std::string& text
 }
 
 void showRefusal(WindowServices& services, const std::string& text) {
-    showWithWindowHidden(services, text, MsgButtons::Ok, MsgIcon::Critical, kReportTitle);
+    showWithWindowHidden(services, text, MsgButtons::Ok, MsgIcon::Critical, texts::kMakerTitle);
 }
 
 }  // namespace zelvo

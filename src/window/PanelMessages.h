@@ -1,4 +1,4 @@
-// The message boxes the panels show while the main window steps aside, and their titles.
+// The message boxes the panels show while the main window steps aside.
 #pragma once
 
 #include <string>
@@ -6,10 +6,6 @@
 #include "engine/window_services.h"
 
 namespace zelvo {
-
-// Title of the panels' reports and refusals (two leading blanks) and of their questions (one).
-inline const std::string kReportTitle = "  Morvane";
-inline const std::string kQuestionTitle = " Morvane";
 
 // Hides the main window, shows the box, then shows and repaints the main window again.
 // Returns the button pressed.

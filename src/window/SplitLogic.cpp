@@ -205,10 +205,4 @@ std::string ElapsedText(std::int64_t elapsedSeconds) {
     return "Demore solo:  " + text + "\r\n\r\n";
 }
 
-std::string TrimBlanks(std::string_view text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return "";
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 }  // namespace zelvo

@@ -3,6 +3,8 @@
 // No Qt, no window.
 #pragma once
 
+#include "engine/text_helpers.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,8 +36,5 @@ std::optional<std::int32_t> PartSizeFromSizeBox(std::string_view text);
 // 0 (a whole number of minutes) or elapsed is negative; otherwise "Demore solo:  " + h/m/s text
 // + CR LF CR LF, e.g. 65 gives "Demore solo:  1m:05 segundos !\r\n\r\n".
 std::string ElapsedText(std::int64_t elapsedSeconds);
-
-// text without the blanks (" ", not other white space) at both ends, as typed texts are trimmed.
-std::string TrimBlanks(std::string_view text);
 
 }  // namespace zelvo

@@ -4,8 +4,9 @@
 #include <QEvent>
 
 #include "engine/SplitFiles.h"
-#include "engine/shared_values.h"
 #include "engine/path_helpers.h"
+#include "engine/shared_values.h"
+#include "engine/texts.h"
 #include "window/DestinationPanel.h"
 #include "window/DrawnLook.h"
 #include "window/FrmMain.h"
@@ -19,10 +20,7 @@ namespace {
 constexpr int kParkedTop = 400;
 const QString kPresetSize = "1.38";
 const QString kStartCaption = "Metele Zelvo";
-// The engine's own refusal of a part size of 0, used for sizes it cannot be handed.
-const std::string kSizeRefusal = "Tamaño incorrecto";
 
-std::string textOf(const QLabel* label) { return label->text().toStdString(); }
 std::string textOf(const QLineEdit* box) { return box->text().toStdString(); }
 
 }  // namespace
@@ -106,6 +104,21 @@ bool SplitPanel::eventFilter(QObject* watched, QEvent* event) {
     return QFrame::eventFilter(watched, event);
 }
 
+void SplitPanel::setSource(const std::string& source) { source_ = source; }
+
+void SplitPanel::setDestinationFolder(const std::string& folder) { destinationFolder_ = folder; }
+
+SplitRequest SplitPanel::splitRequest() const {
+    SplitRequest request;
+    request.source = source_;
+    request.destinationFolder = destinationFolder_;
+    request.baseName = QString::fromStdString(TrimBlanks(textOf(txt_newname))).toLower().toStdString();
+    if (request.baseName.empty()) request.baseName = FileNameOf(source_);
+    // Sizes the engine cannot be handed (2048 MB or more, below 0) become 0, which it refuses.
+    request.partSize = PartSizeFromSizeBox(textOf(txtSegSize)).value_or(0);
+    return request;
+}
+
 void SplitPanel::lblInitialize_Click() {
     // A split already running keeps the button disabled; its caption must not start another.
     if (!lblInitialize->isEnabled()) return;
@@ -114,16 +127,14 @@ void SplitPanel::lblInitialize_Click() {
     lblInitialize->setEnabled(false);
     Label3->setEnabled(false);
     txtSegSize->setReadOnly(true);
-    if (TrimBlanks(textOf(frmMain->txtSFName)).empty()) {
+    if (TrimBlanks(source_).empty()) {
         showRefusal(frmMain->services(), "Lo siento, NO puedo adivinar que archivo quieres cortar !");
         lblInitialize->setEnabled(true);
         Label3->setEnabled(true);
         return;
     }
-    partBaseName = QString::fromStdString(TrimBlanks(textOf(txt_newname))).toLower().toStdString();
-    if (partBaseName.empty()) partBaseName = FileNameOf(textOf(frmMain->txtSFName));
     if (chkOrigen->isChecked()) {
-        destFolder = FolderOf(textOf(frmMain->txtSFName));
+        destinationFolder_ = FolderOf(source_);
         cortar_archivo();
         return;
     }
@@ -143,7 +154,8 @@ void SplitPanel::putPanelAway(const char* caption) {
     Label3->setEnabled(true);
     move(0, kParkedTop);
     frmMain->txtSFName->clear();
-    partBaseName.clear();
+    source_.clear();
+    destinationFolder_.clear();
     txt_newname->clear();
     frmMain->setWindowTitle(caption);
     frmMain->muestraCajas();
@@ -158,15 +170,15 @@ void SplitPanel::resetSplitSetup() {
 
 void SplitPanel::cortar_archivo() {
     WindowServices& services = frmMain->services();
-    if (TrimBlanks(destFolder).empty()) {
+    if (TrimBlanks(destinationFolder_).empty()) {
         showRefusal(services, "Lo siento, NO puedo adivinar donde guardar los cortes !");
-    } else if (!CanWriteFolder(destFolder)) {
-        showRefusal(services, "Lo siento, NO puedo escribir en  " + destFolder + " !");
+    } else if (!CanWriteFolder(destinationFolder_)) {
+        showRefusal(services, "Lo siento, NO puedo escribir en  " + destinationFolder_ + " !");
     } else if (showWithWindowHidden(services,
-                                    "Los cortes seran guardados en: " + destFolder +
+                                    "Los cortes seran guardados en: " + destinationFolder_ +
                                         "\r\n\r\nDesea continuar con la operación?",
                                     MsgButtons::YesNo, MsgIcon::Exclamation,
-                                    kQuestionTitle) == MsgResult::Yes) {
+                                    texts::kQuestionTitle) == MsgResult::Yes) {
         splitAndReport();
     }
     resetSplitSetup();
@@ -174,35 +186,29 @@ void SplitPanel::cortar_archivo() {
 
 void SplitPanel::splitAndReport() {
     WindowServices& services = frmMain->services();
-    const std::string source = textOf(frmMain->txtSFName);
-    // Sizes of 2048 MB or more, or below 0, have no 32-bit part size: refused before the engine.
-    std::optional<std::int32_t> partSize = PartSizeFromSizeBox(textOf(txtSegSize));
-    std::string result = kSizeRefusal;
-    if (partSize) {
-        // A Cancel pressed while no split ran must not stop this one.
-        cancelRequested = false;
-        result = SplitFiles(services, source, *partSize, destFolder);
-    }
-    if (result == "good") {
+    const SplitRequest request = splitRequest();
+    // A Cancel pressed while no split ran must not stop this one.
+    cancelRequested = false;
+    const SplitOutcome outcome = SplitFiles(services, request);
+    if (outcome.good()) {
         // A Cancel that came after the engine's last look at the flag still keeps the source.
         const bool deleteSource = chkDelete0->isChecked() && !cancelRequested;
-        const std::string kept = deleteSource ? deleteSourceAfterSplit(source) : "";
+        const std::string kept = deleteSource ? deleteSourceAfterSplit(request) : "";
         showWithWindowHidden(services,
-                             ElapsedText(splitEndTime - splitStartTime) + "Archivo cortado en " +
-                                 std::to_string(partCount) + " Partes.",
-                             MsgButtons::Ok, MsgIcon::Information, kReportTitle);
+                             ElapsedText(outcome.endTime - outcome.startTime) + texts::PartsWritten(outcome.partCount),
+                             MsgButtons::Ok, MsgIcon::Information, texts::kMakerTitle);
         if (!kept.empty()) {
-            showWithWindowHidden(services, kept, MsgButtons::Ok, MsgIcon::Exclamation, kReportTitle);
+            showWithWindowHidden(services, kept, MsgButtons::Ok, MsgIcon::Exclamation, texts::kMakerTitle);
         }
     } else {
-        showRefusal(services, result);
+        showRefusal(services, outcome.text);
     }
     restoreOptionsAfterSplit();
 }
 
-std::string SplitPanel::deleteSourceAfterSplit(const std::string& source) {
-    if (RemoveSourceAfterSplit(source, destFolder)) return "";
-    return "No pude borrar el archivo fuente:\r\n" + source +
+std::string SplitPanel::deleteSourceAfterSplit(const SplitRequest& request) {
+    if (RemoveSourceAfterSplit(request.source, request.destinationFolder)) return "";
+    return "No pude borrar el archivo fuente:\r\n" + request.source +
            "\r\n\r\nLas partes quedaron guardadas; el archivo fuente sigue en su lugar.";
 }
 
@@ -210,6 +216,7 @@ void SplitPanel::restoreOptionsAfterSplit() {
     lblInitialize->setEnabled(true);
     Label3->setEnabled(true);
     frmMain->txtSFName->clear();
+    source_.clear();
     chkCrc->setChecked(false);
     txtSegSize->setText(kPresetSize);
     Option1->click();

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "engine/outcome.h"
 #include "window/DrawnButton.h"
 #include "window/PictureBox.h"
 #include "window/RoundedOutline.h"
@@ -29,13 +30,17 @@ public:
     void Option1_Click();
     // Option2 selected: the size box unlocked and given the focus.
     void Option2_Click();
-    // "Metele Zelvo" (or its caption): sets partBaseName and destFolder, then runs
+    // The file chosen to be split, from the open dialog.
+    void setSource(const std::string& source);
+    // The folder the parts go to, from "Origen=Destino " or the destination panel.
+    void setDestinationFolder(const std::string& folder);
+    // "Metele Zelvo" (or its caption): sets the destination to the source's folder and runs
     // cortar_archivo, or brings in the destination panel when "Origen=Destino " is off.
     void lblInitialize_Click();
     // "Cancelar" (or its caption): asks a running split to stop and puts the panel away.
     void b_Xcancelar_Click();
-    // The split driver: checks destFolder, asks, runs SplitFiles on the chosen source and
-    // reports, then resets the panel and brings the tiles back.
+    // The split driver: checks the destination folder, asks, runs SplitFiles on the chosen
+    // source and reports, then resets the panel and brings the tiles back.
     void cortar_archivo();
     // The end of every split setup: cancelRequested cleared, the panel parked at 400 with its
     // texts and the source emptied, the caption at rest, the start button enabled, the tiles
@@ -69,6 +74,9 @@ protected:
 
 private:
     void connectHandlers();
+    // The split as the panel's controls describe it now: source, folder, base name, part size
+    // (0, which the engine refuses, when the size box holds no usable size).
+    SplitRequest splitRequest() const;
     // What every way out of the panel does: start caption back, panel parked, texts emptied,
     // the window's caption set, the tiles shown.
     void putPanelAway(const char* caption);
@@ -76,8 +84,11 @@ private:
     void splitAndReport();
     // Deletes the source after a good split, for good (no trash can). Returns an empty text, or
     // the text that tells the user the source is still there.
-    static std::string deleteSourceAfterSplit(const std::string& source);
+    static std::string deleteSourceAfterSplit(const SplitRequest& request);
     void restoreOptionsAfterSplit();
+
+    std::string source_;
+    std::string destinationFolder_;
 };
 
 }  // namespace zelvo

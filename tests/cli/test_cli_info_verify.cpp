@@ -46,7 +46,7 @@ TEST_F(InfoVerify, InfoOfACompleteSetWithoutCrc) {
     makeSet(false);
     const CliResult info = run({"info", "a.txt.0"});
     EXPECT_EQ(info.exitCode, 0) << info.err;
-    EXPECT_EQ(info.out, infoLines("none", 3, "complete"));
+    EXPECT_EQ(info.out, infoLines("none", 3, "completo"));
     EXPECT_EQ(info.err, "");
 }
 
@@ -55,7 +55,7 @@ TEST_F(InfoVerify, InfoShowsTheStoredCrcAndWritesNothing) {
     const std::set<std::string> before = listing();
     const CliResult info = run({"info", work.file("a.txt.0")});
     EXPECT_EQ(info.exitCode, 0) << info.err;
-    EXPECT_EQ(info.out, infoLines(storedCrcHex(original), 3, "complete"));
+    EXPECT_EQ(info.out, infoLines(storedCrcHex(original), 3, "completo"));
     EXPECT_EQ(listing(), before);
 }
 
@@ -64,9 +64,9 @@ TEST_F(InfoVerify, InfoOfAnIncompleteSetCountsWhatIsThere) {
     std::filesystem::remove(work.file("a.txt.2"));
     const CliResult info = run({"info", "a.txt.0"});
     EXPECT_EQ(info.exitCode, 0) << info.err;
-    const std::string complete = infoLines("none", 2, "complete");
+    const std::string complete = infoLines("none", 2, "completo");
     EXPECT_TRUE(info.out.starts_with(complete.substr(0, complete.find("status: ")))) << info.out;
-    EXPECT_EQ(info.out.find("status: complete"), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find("status: completo"), std::string::npos) << info.out;
 }
 
 TEST_F(InfoVerify, CorruptOrMissingPart0GivesTheCorruptText) {

@@ -5,7 +5,9 @@
 #include "engine/chunk_ladder.h"
 #include "engine/crc32.h"
 #include "engine/file_io.h"
+#include "engine/chunk_step.h"
 #include "engine/part_copier.h"
+#include "support/FileResultText.h"
 #include "support/TempDir.h"
 
 namespace zelvo {
@@ -16,29 +18,30 @@ using Bytes = std::vector<std::uint8_t>;
 TEST(FileIo, FailuresBecomeTexts) {
     test::TempDir dir;
     OpenFile file;
-    EXPECT_EQ(file.openForReading(dir.file("absent")), "No se puede abrir el archivo [" + dir.file("absent") + "]");
-    EXPECT_EQ(file.close(), "");
+    EXPECT_EQ(test::text(file.openForReading(dir.file("absent"))), "No se puede abrir el archivo [" + dir.file("absent") + "]: No existe el archivo o el directorio");
+    EXPECT_EQ(test::text(file.close()), "");
 
     test::writeFile(dir.file("three"), {1, 2, 3});
-    ASSERT_EQ(file.openForReading(dir.file("three")), "");
+    ASSERT_EQ(test::text(file.openForReading(dir.file("three"))), "");
     unsigned char buffer[8];
-    EXPECT_EQ(readFully(file, buffer, 4), "El archivo [" + dir.file("three") + "] se acorto durante la lectura");
-    EXPECT_EQ(file.close(), "");
+    EXPECT_EQ(test::text(readFully(file, buffer, 4)), "El archivo [" + dir.file("three") + "] se acorto durante la lectura");
+    EXPECT_EQ(test::text(file.close()), "");
 
-    ASSERT_EQ(file.openForReading(dir.path().string()), "");
-    EXPECT_EQ(readFully(file, buffer, 1), "No se puede leer el archivo [" + dir.path().string() + "]");
+    ASSERT_EQ(test::text(file.openForReading(dir.path().string())), "");
+    EXPECT_EQ(test::text(readFully(file, buffer, 1)), "No se puede leer el archivo [" + dir.path().string() + "]: Es un directorio");
 
-    EXPECT_EQ(file.createForWriting(dir.file("none/x")), "No se puede crear el archivo [" + dir.file("none/x") + "]");
+    EXPECT_EQ(test::text(file.createForWriting(dir.file("none/x"))), "No se puede crear el archivo [" + dir.file("none/x") + "]: No existe el archivo o el directorio");
     EXPECT_EQ(FileLength(dir.file("three")), 3);
     EXPECT_EQ(FileLength(dir.file("absent")), -1);
 }
 
 TEST(FileIo, FullDeviceIsDiskFull) {
-    OpenFile full;
-    if (!full.createForWriting("/dev/full").empty()) GTEST_SKIP() << "no /dev/full";
+    OpenFile device;
+    if (device.createForWriting("/dev/full")) GTEST_SKIP() << "no /dev/full";
     Bytes data(1000, 7);
-    EXPECT_EQ(writeFully(full, data.data(), data.size()), "Disco lleno! No se pudo escribir el archivo [/dev/full]");
-    EXPECT_EQ(writeFullyAt(full, data.data(), 4, 5), "Disco lleno! No se pudo escribir el archivo [/dev/full]");
+    const std::string full = "Disco lleno! No se pudo escribir el archivo [/dev/full]: No queda espacio en el dispositivo";
+    EXPECT_EQ(test::text(writeFully(device, data.data(), data.size())), full);
+    EXPECT_EQ(test::text(writeFullyAt(device, data.data(), 4, 5)), full);
 }
 
 // Copies through the copier in each of its ways (kernel copy, mapped source with checksum,
@@ -57,9 +60,9 @@ TEST(PartCopier, CopiesExactlyAndChecksumsAlongTheWay) {
         for (bool withCrc : {true, false}) {
             for (bool kernelCopy : {true, false}) {
                 OpenFile in, out;
-                ASSERT_EQ(in.openForReading(dir.file("in")), "");
+                ASSERT_EQ(test::text(in.openForReading(dir.file("in"))), "");
                 ASSERT_EQ(::lseek(in.fd(), offset, SEEK_SET), offset);
-                ASSERT_EQ(out.createForWriting(dir.file("out")), "");
+                ASSERT_EQ(test::text(out.createForWriting(dir.file("out"))), "");
                 PartCopier copier(withCrc, kernelCopy);
                 std::vector<std::int64_t> chunks;
                 auto result = copier.copy(in, out, std::int64_t(length), [&](std::int64_t c) {
@@ -67,9 +70,9 @@ TEST(PartCopier, CopiesExactlyAndChecksumsAlongTheWay) {
                     return true;
                 });
                 std::string way = std::to_string(length) + (withCrc ? " crc" : "") + (kernelCopy ? " kernel" : "");
-                EXPECT_EQ(result.outcome, PartCopier::Outcome::copied) << way << " " << result.error;
+                EXPECT_EQ(result.outcome, PartCopier::Outcome::copied) << way << " " << test::text(result.error);
                 EXPECT_EQ(::lseek(in.fd(), 0, SEEK_CUR), offset + std::int64_t(length)) << way;
-                EXPECT_EQ(out.close(), "");
+                EXPECT_EQ(test::text(out.close()), "");
                 EXPECT_EQ(test::readFile(dir.file("out")), data) << way;
                 std::vector<std::int64_t> ladder;
                 for (std::int64_t toGo = std::int64_t(length); toGo > 0; toGo -= ladder.back())
@@ -89,8 +92,8 @@ TEST(PartCopier, StopsRightAfterTheChunkThatAskedForIt) {
     for (bool kernelCopy : {true, false}) {
         for (int stopAfter : {1, 2, 6, 10, 24}) {
             OpenFile in, out;
-            ASSERT_EQ(in.openForReading(dir.file("in")), "");
-            ASSERT_EQ(out.createForWriting(dir.file("out")), "");
+            ASSERT_EQ(test::text(in.openForReading(dir.file("in"))), "");
+            ASSERT_EQ(test::text(out.createForWriting(dir.file("out"))), "");
             PartCopier copier(true, kernelCopy);
             int calls = 0;
             std::int64_t reported = 0;
@@ -99,7 +102,7 @@ TEST(PartCopier, StopsRightAfterTheChunkThatAskedForIt) {
                 return ++calls < stopAfter;
             });
             EXPECT_EQ(result.outcome, PartCopier::Outcome::stopped);
-            EXPECT_EQ(out.close(), "");
+            EXPECT_EQ(test::text(out.close()), "");
             EXPECT_EQ(test::readFile(dir.file("out")), Bytes(data.begin(), data.begin() + reported))
                 << stopAfter << (kernelCopy ? " kernel" : "");
         }
@@ -110,12 +113,12 @@ TEST(PartCopier, KernelCopyFallsBackAndReportsAFullDisk) {
     test::TempDir dir;
     test::writeFile(dir.file("in"), test::randomBytes(600000));
     OpenFile in, full;
-    ASSERT_EQ(in.openForReading(dir.file("in")), "");
-    if (!full.createForWriting("/dev/full").empty()) GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(test::text(in.openForReading(dir.file("in"))), "");
+    if (full.createForWriting("/dev/full")) GTEST_SKIP() << "no /dev/full";
     PartCopier copier(false, true);
     auto result = copier.copy(in, full, 600000, [](std::int64_t) { return true; });
     EXPECT_EQ(result.outcome, PartCopier::Outcome::failed);
-    EXPECT_EQ(result.error, "Disco lleno! No se pudo escribir el archivo [/dev/full]");
+    EXPECT_EQ(test::text(result.error), "Disco lleno! No se pudo escribir el archivo [/dev/full]: No queda espacio en el dispositivo");
 }
 
 TEST(PartCopier, PercentageStaysWithinTheDisplay) {

@@ -10,6 +10,7 @@
 #include "engine/SplitFiles.h"
 #include "engine/crc32.h"
 #include "engine/part_format.h"
+#include "engine/part_set.h"
 #include "engine/pegazelvoori.h"
 #include "engine/shared_values.h"
 #include "support/ScriptedServices.h"
@@ -34,7 +35,6 @@ public:
         cancelRequested = false;
         fs::create_directory(dir.path() / "parts");
         fs::create_directory(dir.path() / "src");
-        partBaseName = "orig.bin";
     }
 
     // Splits data into parts/orig.bin.* and removes the source, so the join has a free name.
@@ -43,13 +43,14 @@ public:
         test::writeFile(dir.file("src/orig.bin"), data);
         test::ScriptedServices splitServices;
         splitServices.options[EngineOption::chkCrc] = withCrc;
-        EXPECT_EQ(SplitFiles(splitServices, dir.file("src/orig.bin"), partSize, dir.file("parts")), "good");
+        EXPECT_EQ(SplitFiles(splitServices, {dir.file("src/orig.bin"), dir.file("parts"), "orig.bin", partSize}).text,
+                  "good");
         fs::remove(dir.file("src/orig.bin"));
         return data;
     }
     std::string part(int k) const { return dir.file("parts/orig.bin." + std::to_string(k)); }
     std::string rebuilt() const { return dir.file("parts/orig.bin"); }
-    std::string join() { return pegazelvoori(services, part(0)); }
+    std::string join() { return pegazelvoori(services, {part(0)}).text; }
     // Writes a part 0 by hand: header fields as given, then data.
     void writePart0(const std::string& name, std::int32_t size, std::int32_t partSize, const Bytes& data,
                     std::int32_t crcField = 7) {
@@ -180,7 +181,7 @@ TEST_F(JoinTest, RefusalsBeforeTheCopy) {
     EXPECT_EQ(services.browseTitles.size(), 1u);
 
     test::writeFile(dir.file("parts/not-part-zero.1"), {1});
-    EXPECT_EQ(pegazelvoori(services, dir.file("parts/not-part-zero.1")),
+    EXPECT_EQ(pegazelvoori(services, {dir.file("parts/not-part-zero.1")}).text,
               "El archivo [" + dir.file("parts/not-part-zero.1") +
                   "] no es la parte 0 de un juego de cortes (debe terminar en .0)");
     EXPECT_FALSE(fs::exists(rebuilt()));
@@ -367,7 +368,8 @@ TEST_F(JoinTest, DiskFullIsReported) {
     services.options[EngineOption::CheckDest] = false;
     services.folders = {dir.file("small")};
     std::string result = join();
-    EXPECT_EQ(result, "Disco lleno! No se pudo escribir el archivo [" + dir.file("small") + "/orig.bin]");
+    EXPECT_EQ(result, "Disco lleno! No se pudo escribir el archivo [" + dir.file("small") +
+                          "/orig.bin]: No queda espacio en el dispositivo");
     EXPECT_FALSE(services.busy);
     EXPECT_TRUE(fs::exists(part(1)));
     ::umount(dir.file("small").c_str());
@@ -375,41 +377,43 @@ TEST_F(JoinTest, DiskFullIsReported) {
 
 TEST_F(JoinTest, VerifyAndInspectWriteNothing) {
     makeSet(13001, 1000);
-    EXPECT_EQ(VerifyPartSet(services, part(0)), "OK");
+    services.options[EngineOption::chkCrcJoin] = true;
+    EXPECT_TRUE(VerifyPartSet(services, part(0)).good());
     auto report = InspectPartSet(part(0));
     ASSERT_TRUE(report);
-    EXPECT_EQ(report->status, "complete");
+    EXPECT_EQ(report->problem, "");
     EXPECT_EQ(report->partsFound, 14);
     EXPECT_EQ(report->partsExpected, 14);
 
-    struct Case { const char* why; std::function<void(JoinTest&)> breakIt; std::string verify; std::string status; };
+    // info names the same fault as verify, except a damaged byte, which only the checksum sees.
+    struct Case { const char* why; std::function<void(JoinTest&)> breakIt; std::string verify; std::string problem; };
+    const std::string missing4 = "Lo siento, NO puedo hallar el archivo [" + part(4) + "] \r\nLa operacion se cancelara ......";
+    const std::string short2 = "Archivo " + part(2) + ", mide 10\r\n";
+    const std::string noLast = "El archivo creado mide 13,000\r\n\r\nDeberia medir 13,001";
     const std::vector<Case> cases{
-        {"missing 4", [](JoinTest& t) { fs::remove(t.part(4)); },
-         "Lo siento, NO puedo hallar el archivo [" + part(4) + "] \r\nLa operacion se cancelara ......", "missing part 4"},
-        {"short 2", [](JoinTest& t) { fs::resize_file(t.part(2), 10); }, "Archivo " + part(2) + ", mide 10\r\n",
-         "part 2 has 10 bytes, expected 1000"},
-        {"no last part", [](JoinTest& t) { fs::remove(t.part(13)); },
-         "El archivo creado mide 13,000\r\n\r\nDeberia medir 13,001", "missing part 13"},
+        {"missing 4", [](JoinTest& t) { fs::remove(t.part(4)); }, missing4, missing4},
+        {"short 2", [](JoinTest& t) { fs::resize_file(t.part(2), 10); }, short2, short2},
+        {"no last part", [](JoinTest& t) { fs::remove(t.part(13)); }, noLast, noLast},
         {"damaged", [](JoinTest& t) {
              Bytes bytes = test::readFile(t.part(5));
              bytes[0] ^= 1;
              test::writeFile(t.part(5), bytes);
          },
-         kCrcMismatch, "complete"},
+         kCrcMismatch, ""},
     };
     for (const Case& c : cases) {
         makeSet(13001, 1000);
         c.breakIt(*this);
-        EXPECT_EQ(VerifyPartSet(services, part(0)), c.verify) << c.why;
+        EXPECT_EQ(VerifyPartSet(services, part(0)).text, c.verify) << c.why;
         auto broken = InspectPartSet(part(0));
         ASSERT_TRUE(broken);
-        EXPECT_EQ(broken->status, c.status) << c.why;
+        EXPECT_EQ(broken->problem, c.problem) << c.why;
         EXPECT_FALSE(fs::exists(rebuilt())) << c.why;
         fs::remove_all(dir.path() / "parts");
         fs::create_directory(dir.path() / "parts");
     }
     writePart0("", 5, 5, {});
-    EXPECT_EQ(VerifyPartSet(services, part(0)), kCorrupt);
+    EXPECT_EQ(VerifyPartSet(services, part(0)).text, kCorrupt);
     EXPECT_FALSE(InspectPartSet(part(0)));
 }
 

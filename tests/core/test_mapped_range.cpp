@@ -8,6 +8,7 @@
 #include "engine/file_io.h"
 #include "engine/mapped_range.h"
 #include "engine/part_copier.h"
+#include "support/FileResultText.h"
 #include "support/TempDir.h"
 
 namespace zelvo {
@@ -27,7 +28,7 @@ TEST(MappedRange, TruncationUnderTheMappingIsReportedNotFatal) {
     Bytes data = test::randomBytes(300000);
     test::writeFile(dir.file("in"), data);
     OpenFile in;
-    ASSERT_EQ(in.openForReading(dir.file("in")), "");
+    ASSERT_EQ(test::text(in.openForReading(dir.file("in"))), "");
 
     struct sigaction own {}, before {}, after {};
     own.sa_handler = noteBusError;
@@ -59,10 +60,10 @@ TEST(MappedRange, APipeIsRefusedAndLeftToTheReader) {
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     OpenFile in;
-    std::string openError = in.openForReading("/proc/self/fd/" + std::to_string(ends[0]));
+    FileResult openError = in.openForReading("/proc/self/fd/" + std::to_string(ends[0]));
     ::close(ends[0]);
     ::close(ends[1]);
-    ASSERT_EQ(openError, "");
+    ASSERT_EQ(test::text(openError), "");
     MappedRange range(in, ::lseek(in.fd(), 0, SEEK_CUR), 4096);
     std::uint32_t crc = 7;
     const unsigned char* bytes = nullptr;
@@ -83,9 +84,9 @@ TEST(PartCopier, SourceShortenedDuringTheCopyFails) {
         for (Case c : {Case{0, 1}, Case{offset + length - 10, 1}, Case{offset + length - 10, 4}}) {
             test::writeFile(dir.file("in"), test::randomBytes(std::size_t(offset + length)));
             OpenFile in, out;
-            ASSERT_EQ(in.openForReading(dir.file("in")), "");
+            ASSERT_EQ(test::text(in.openForReading(dir.file("in"))), "");
             ASSERT_EQ(::lseek(in.fd(), offset, SEEK_SET), offset);
-            ASSERT_EQ(out.createForWriting(dir.file("out")), "");
+            ASSERT_EQ(test::text(out.createForWriting(dir.file("out"))), "");
             PartCopier copier(true, kernelCopy);
             int chunks = 0;
             auto result = copier.copy(in, out, length, [&](std::int64_t) {
@@ -95,8 +96,8 @@ TEST(PartCopier, SourceShortenedDuringTheCopyFails) {
                 return true;
             });
             EXPECT_EQ(result.outcome, PartCopier::Outcome::failed) << kernelCopy << " " << c.newLength;
-            EXPECT_EQ(result.error, shortened(dir.file("in"))) << kernelCopy << " " << c.newLength;
-            EXPECT_EQ(out.close(), "");
+            EXPECT_EQ(test::text(result.error), shortened(dir.file("in"))) << kernelCopy << " " << c.newLength;
+            EXPECT_EQ(test::text(out.close()), "");
         }
     }
 }
@@ -108,11 +109,11 @@ TEST(PartCopier, CopiesFromAPipeThroughTheBuffer) {
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     OpenFile in, out;
-    std::string openError = in.openForReading("/proc/self/fd/" + std::to_string(ends[0]));
+    FileResult openError = in.openForReading("/proc/self/fd/" + std::to_string(ends[0]));
     ::close(ends[0]);
-    if (openError.empty()) openError = out.createForWriting(dir.file("out"));
-    if (!openError.empty()) ::close(ends[1]);
-    ASSERT_EQ(openError, "");
+    if (!openError) openError = out.createForWriting(dir.file("out"));
+    if (openError) ::close(ends[1]);
+    ASSERT_EQ(test::text(openError), "");
     std::thread writer([&] {
         for (std::size_t done = 0; done < data.size();) {
             ssize_t put = ::write(ends[1], data.data() + done, data.size() - done);
@@ -124,8 +125,8 @@ TEST(PartCopier, CopiesFromAPipeThroughTheBuffer) {
     PartCopier copier(true, true);
     auto result = copier.copy(in, out, std::int64_t(data.size()), [](std::int64_t) { return true; });
     writer.join();
-    EXPECT_EQ(result.outcome, PartCopier::Outcome::copied) << result.error;
-    EXPECT_EQ(out.close(), "");
+    EXPECT_EQ(result.outcome, PartCopier::Outcome::copied) << test::text(result.error);
+    EXPECT_EQ(test::text(out.close()), "");
     EXPECT_EQ(test::readFile(dir.file("out")), data);
     EXPECT_EQ(copier.crc(), crc32Update(0, data.data(), data.size()));
 }

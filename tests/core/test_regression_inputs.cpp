@@ -68,7 +68,7 @@ TEST(RegressionInputs, FuzzSeedsBuildTheirPartSets) {
         test::TempDir dir;
         const std::string part0 = fuzz::writePartSet(dir.path(), bytes.data(), bytes.size());
         fuzz::QuietServices services;
-        EXPECT_EQ(VerifyPartSet(services, part0) == "OK", c.verifies);
+        EXPECT_EQ(VerifyPartSet(services, part0).good(), c.verifies);
         std::optional<PartSetReport> report = InspectPartSet(part0);
         ASSERT_TRUE(report.has_value());
         EXPECT_EQ(report->partsFound, c.partsFound);

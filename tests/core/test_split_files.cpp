@@ -28,17 +28,19 @@ const std::string kCancelled = "Operación cancelada por el usuario....";
 
 class SplitFilesTest : public ::testing::Test {
 protected:
+    static constexpr const char* kBaseName = "informe.doc";
+
     void SetUp() override {
-        partBaseName = "informe.doc";
         cancelRequested = false;
         fs::create_directory(dir.path() / "out");
         out = dir.file("out");
     }
 
-    std::string split(const std::string& source, std::int32_t partSize, const std::string& dest) {
-        return SplitFiles(services, source, partSize, dest);
+    std::string split(const std::string& source, std::int64_t partSize, const std::string& dest) {
+        last = SplitFiles(services, {source, dest, kBaseName, partSize});
+        return last.text;
     }
-    std::string part(int k) const { return out + "/" + partBaseName + "." + std::to_string(k); }
+    std::string part(int k) const { return out + "/" + kBaseName + "." + std::to_string(k); }
     int filesIn(const std::string& folder) const {
         return static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     }
@@ -58,25 +60,25 @@ protected:
     test::TempDir dir;
     test::ScriptedServices services;
     std::string out;
+    SplitOutcome last;
 };
 
 TEST_F(SplitFilesTest, RefusalsLeaveTheDestinationUntouched) {
-    struct Case { std::size_t sourceLength; std::int32_t partSize; std::string result; bool countReset; };
+    struct Case { std::size_t sourceLength; std::int32_t partSize; std::string result; };
     const std::vector<Case> cases{
-        {10, 0, "Tamaño incorrecto", false},
-        {10, -5, "Tamaño incorrecto", false},
-        {0, 5, kTooSmall, true},
-        {10, 10, kTooSmall, true},
-        {10, 11, kTooSmall, true},
-        {1000, 1, kTooMany, true},
-        {1001, 1, kTooMany, true},
+        {10, 0, "Tamaño incorrecto"},
+        {10, -5, "Tamaño incorrecto"},
+        {0, 5, kTooSmall},
+        {10, 10, kTooSmall},
+        {10, 11, kTooSmall},
+        {1000, 1, kTooMany},
+        {1001, 1, kTooMany},
     };
     for (const Case& c : cases) {
         test::writeFile(dir.file("src"), test::randomBytes(c.sourceLength));
         test::writeFile(part(0), {1, 2, 3});
-        partCount = 123;
         EXPECT_EQ(split(dir.file("src"), c.partSize, out), c.result) << c.sourceLength << "/" << c.partSize;
-        EXPECT_EQ(partCount, c.countReset ? 0 : 123);
+        EXPECT_EQ(last.partCount, 0);
         EXPECT_EQ(test::readFile(part(0)), (Bytes{1, 2, 3}));
         EXPECT_EQ(filesIn(out), 1);
     }
@@ -93,7 +95,7 @@ TEST_F(SplitFilesTest, PartSizesAndContentRebuildTheSource) {
         Bytes source = test::randomBytes(c.sourceLength, static_cast<std::uint32_t>(c.sourceLength));
         test::writeFile(dir.file("src"), source);
         ASSERT_EQ(split(dir.file("src"), c.partSize, out), "good") << c.sourceLength;
-        EXPECT_EQ(partCount, c.parts);
+        EXPECT_EQ(last.partCount, c.parts);
         EXPECT_EQ(filesIn(out), c.parts);
         std::string header = BuildPartHeader(7, "src", static_cast<std::int32_t>(c.sourceLength), c.partSize);
         EXPECT_EQ(fs::file_size(part(0)), header.size() + static_cast<std::size_t>(c.partSize));
@@ -115,8 +117,8 @@ TEST_F(SplitFilesTest, HeaderNamesTheSourceAndDestinationSlashIsOptional) {
     std::string expected = BuildPartHeader(7, "Año 2024.txt", 30, 20);
     EXPECT_EQ(Bytes(withoutSlash.begin(), withoutSlash.begin() + long(expected.size())),
               Bytes(expected.begin(), expected.end()));
-    EXPECT_NE(splitStartTime, 0);
-    EXPECT_GE(splitEndTime, splitStartTime);
+    EXPECT_NE(last.startTime, 0);
+    EXPECT_GE(last.endTime, last.startTime);
 }
 
 TEST_F(SplitFilesTest, BareSourceNameStillNamesTheHeader) {
@@ -198,10 +200,9 @@ TEST_F(SplitFilesTest, CancelDuringPartTwoKeepsWhatWasWritten) {
         if (call == cancelAtEvent) cancelRequested = true;
     };
     test::writeFile(dir.file("src"), test::randomBytes(5 * partSize));
-    partCount = 77;
     EXPECT_EQ(split(dir.file("src"), partSize, out), kCancelled);
     EXPECT_FALSE(cancelRequested);
-    EXPECT_EQ(partCount, 0);
+    EXPECT_EQ(last.partCount, 0);
     EXPECT_EQ(services.progress.back().percentage, 0);
     EXPECT_EQ(fs::file_size(part(1)), std::size_t(partSize));
     // The chunk during which the cancel arrived stays written.
@@ -214,7 +215,7 @@ TEST_F(SplitFilesTest, CancelRequestedBeforeTheStartIsCleared) {
     cancelRequested = true;
     test::writeFile(dir.file("src"), test::randomBytes(300));
     EXPECT_EQ(split(dir.file("src"), 100, out), "good");
-    EXPECT_EQ(partCount, 3);
+    EXPECT_EQ(last.partCount, 3);
 }
 
 TEST_F(SplitFilesTest, NeverWritesOverItsOwnSource) {
@@ -258,7 +259,7 @@ TEST_F(SplitFilesTest, LinksAndPipesAtPartNamesAreReplacedNotFollowed) {
     test::writeFile(source, data);
 
     EXPECT_EQ(split(source, 100, out), "good");
-    EXPECT_EQ(partCount, 13);
+    EXPECT_EQ(last.partCount, 13);
     EXPECT_EQ(joinedData(13), data);
     EXPECT_FALSE(fs::exists(absent));
     EXPECT_EQ(test::readFile(keep), (Bytes{'k', 'e', 'e', 'p'}));
@@ -287,7 +288,8 @@ TEST_F(SplitFilesTest, NameTooLongForTheHeaderIsRefusedBeforeClearing) {
 TEST_F(SplitFilesTest, FileSystemFailuresBecomeTexts) {
     test::writeFile(dir.file("src"), test::randomBytes(300));
     EXPECT_EQ(split(dir.file("src"), 100, dir.file("no-such-folder")),
-              "No se puede crear el archivo [" + dir.file("no-such-folder") + "/informe.doc.0]");
+              "No se puede crear el archivo [" + dir.file("no-such-folder") +
+                  "/informe.doc.0]: No existe el archivo o el directorio");
 }
 
 TEST_F(SplitFilesTest, DiskFullIsReportedAndNothingCrashes) {

@@ -46,8 +46,8 @@ bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 // Splits source into 1 MiB parts named after it in folder, with no question asked.
 void MakePartSet(const std::string& source, const std::string& folder) {
     ScriptedServices services;
-    partBaseName = std::filesystem::path(source).filename().string();
-    QCOMPARE(QString::fromStdString(SplitFiles(services, source, kCommandLinePartSize, folder)),
+    const std::string name = std::filesystem::path(source).filename().string();
+    QCOMPARE(QString::fromStdString(SplitFiles(services, {source, folder, name, kCommandLinePartSize}).text),
              QString("good"));
 }
 
@@ -156,7 +156,6 @@ class TestCommandLine : public QObject {
 private slots:
     void init() {
         cancelRequested = false;
-        partCount = 0;
     }
 
     // A split answered Yes with a folder: parts named after the file (blanks kept), 1 MiB each,
@@ -188,7 +187,6 @@ private slots:
         QCOMPARE(cancelVisible, (std::vector<bool>{false, true}));
         QVERIFY(services.eventCalls > 0);
         QVERIFY(hiddenWhileCopying);
-        QCOMPARE(QString::fromStdString(partBaseName), QString("Mi Informe.doc"));
 
         const std::string base = temp.file("salida/Mi Informe.doc");
         const auto part0 = Part(base + ".0");
@@ -286,8 +284,9 @@ private slots:
         TempDir temp;
         QVERIFY(WriteBytes(temp.file("roto.0"), std::vector<std::uint8_t>(100, 'x')));
         ScriptedServices reference;
-        const std::string reason = pegazelvoori(reference, temp.file("roto.0"));
-        QVERIFY(reason != "good");
+        const JoinOutcome outcome = pegazelvoori(reference, {temp.file("roto.0")});
+        QVERIFY(!outcome.good());
+        const std::string reason = outcome.text;
 
         ScriptedServices services;
         RunCommandLine(services, temp.file("roto.0"), {});

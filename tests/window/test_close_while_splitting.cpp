@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "engine/result_texts.h"
+#include "engine/texts.h"
 #include "window/FrmAbout.h"
 #include "window/FrmMain.h"
 #include "window/SplitPanel.h"
@@ -56,7 +56,7 @@ void CloseWhileSplittingTest::closingStopsTheSplitAndTheProgramEndsWithAbout() {
     // The file dialog, the question, the report.
     QCOMPARE(split.answers.seen().size(), std::size_t{3});
     const SeenModal& report = split.answers.seen().back();
-    QCOMPARE(report.text, QString(kCancelledText));
+    QCOMPARE(report.text, QString(texts::kCancelled));
     QCOMPARE(report.icon, QMessageBox::Critical);
     QCOMPARE(report.title, QString("  Morvane"));
     QVERIFY(!windowShownWithReport);

@@ -58,7 +58,6 @@ void checkGivenUp(FrmMain& window) {
     QCOMPARE(window.windowTitle(), QString(" Zelvo v3.1"));
     QCOMPARE(window.txtSFName->text(), QString());
     QCOMPARE(window.Fra_cortar->txt_newname->text(), QString());
-    QCOMPARE(q(partBaseName), QString());
     QVERIFY(window.Fra_cortar->lblInitialize->isEnabled());
     QCOMPARE(window.Fra_cortar->Label3->text(), QString("Metele Zelvo"));
     QVERIFY(!cancelRequested);
@@ -89,8 +88,6 @@ private slots:
 
 void DestinationPanelTest::init() {
     cancelRequested = false;
-    partBaseName.clear();
-    destFolder.clear();
 }
 
 void DestinationPanelTest::copyIntoTheChosenFolder() {
@@ -106,7 +103,7 @@ void DestinationPanelTest::copyIntoTheChosenFolder() {
     click(window->Fra_cortar->lblInitialize);
     QVERIFY(answers.waitUntilAnswered());
     QCOMPARE(answers.seen().back().title, QString("Seleccione la carpeta DESTINO"));
-    QCOMPARE(q(destFolder), q(firstChoice));
+    QCOMPARE(q(window->Fra_destino->chosenFolder()), q(firstChoice));
     // A new click on the button's caption asks again and replaces the folder.
     answers.pickFile(q(target));
     click(panel->lblselect);
@@ -119,7 +116,7 @@ void DestinationPanelTest::copyIntoTheChosenFolder() {
         QVERIFY(shown->isVisible());
     QVERIFY(panel->des_sel->isChecked());
     QVERIFY(!panel->Txt_Folder->isVisible());
-    QCOMPARE(q(destFolder), q(target));
+    QCOMPARE(q(window->Fra_destino->chosenFolder()), q(target));
 
     answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
     click(panel->lblHecho);  // the caption continues too

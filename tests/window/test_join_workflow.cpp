@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "engine/SplitFiles.h"
-#include "engine/result_texts.h"
+#include "engine/texts.h"
 #include "engine/shared_values.h"
 #include "window/FrmMain.h"
 #include "window/JoinPanel.h"
@@ -45,10 +45,7 @@ constexpr std::int32_t kPartSize = 1'000'000;
 bool cutPartSet(const std::string& source, const std::string& folder, const std::string& name,
                 bool crc) {
     QuietServices services(crc);
-    partBaseName = name;
-    const std::string result = SplitFiles(services, source, kPartSize, folder + "/");
-    partBaseName.clear();
-    return result == "good";
+    return SplitFiles(services, {source, folder + "/", name, kPartSize}).good();
 }
 
 // A part set of datos.bin (3,200,000 bytes: parts 0 to 3) in the folder "partes", and the
@@ -113,8 +110,6 @@ private slots:
 
 void JoinWorkflowTest::init() {
     cancelRequested = false;
-    partBaseName.clear();
-    destFolder.clear();
 }
 
 void JoinWorkflowTest::typicalJoinNextToTheParts() {
@@ -275,7 +270,7 @@ void JoinWorkflowTest::failedJoinIsReportedAndThePanelReset() {
     QVERIFY(answers.waitUntilAnswered());
     QCOMPARE(answers.unexpected(), 0);
     const SeenModal& failure = answers.seen().back();
-    QCOMPARE(failure.text, q(kCrcMismatchText).replace("\r\n", "\n"));
+    QCOMPARE(failure.text, q(texts::kCrcMismatch).replace("\r\n", "\n"));
     QCOMPARE(failure.icon, QMessageBox::Critical);
     QCOMPARE(failure.title, QString("  Morvane"));
     QVERIFY(set.partsThere());

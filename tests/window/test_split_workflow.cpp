@@ -37,7 +37,6 @@ void checkSplitSetupReset(FrmMain& window) {
     for (QWidget* tile : {window.caja1, window.caja2, window.caja3}) QVERIFY(tile->isVisible());
     QCOMPARE(window.txtSFName->text(), QString());
     QCOMPARE(panel->txt_newname->text(), QString());
-    QCOMPARE(q(partBaseName), QString());
     QVERIFY(panel->lblInitialize->isEnabled());
     QVERIFY(panel->Label3->isEnabled());
     QCOMPARE(panel->Label3->text(), QString("Metele Zelvo"));
@@ -95,8 +94,6 @@ private slots:
 
 void SplitWorkflowTest::init() {
     cancelRequested = false;
-    partBaseName.clear();
-    destFolder.clear();
 }
 
 void SplitWorkflowTest::typicalSplitNextToTheSource() {
@@ -154,8 +151,10 @@ void SplitWorkflowTest::typicalSplitNextToTheSource() {
     const SeenModal& report = answers.seen().at(2);
     QCOMPARE(report.title, kReportTitle);
     QCOMPARE(report.icon, QMessageBox::Information);
-    QCOMPARE(report.text,
-             shown(ElapsedText(splitEndTime - splitStartTime) + "Archivo cortado en 3 Partes."));
+    // The split takes well under a second, but it may cross a second's boundary.
+    QVERIFY2(report.text == shown(ElapsedText(0) + "Archivo cortado en 3 Partes.") ||
+                 report.text == shown(ElapsedText(1) + "Archivo cortado en 3 Partes."),
+             qPrintable(report.text));
     checkSplitSetupReset(*window);
     checkOptionsRestored(*panel);
 }

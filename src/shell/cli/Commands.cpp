@@ -9,10 +9,11 @@
 
 #include "engine/SplitFiles.h"
 #include "engine/part_format.h"
-#include "engine/pegazelvoori.h"
-#include "engine/result_texts.h"
-#include "engine/shared_values.h"
+#include "engine/part_set.h"
 #include "engine/path_helpers.h"
+#include "engine/pegazelvoori.h"
+#include "engine/text_helpers.h"
+#include "engine/texts.h"
 #include "shell/cli/InterruptSignal.h"
 #include "shell/cli/PartSizeText.h"
 #include "shell/cli/TerminalServices.h"
@@ -21,15 +22,12 @@
 namespace zelvo::cli {
 namespace {
 
-// Below this a stored CRC field means the set was cut without a checksum.
-constexpr std::int32_t kLowestRecordedCrc = 700;
-
 void printOut(const std::string& text) { std::fputs(terminalLine(text).c_str(), stdout); }
 void printErr(const std::string& text) { std::fputs(terminalLine(text).c_str(), stderr); }
 
-// The exit code for an engine result that is not "good", printed on standard error.
-int reportFailure(const std::string& result) {
-    printErr(result);
+// The exit code for an engine outcome that is not good, its text printed on standard error.
+int reportFailure(const Outcome& outcome) {
+    printErr(outcome.text);
     return interruptReceived() ? kExitInterrupted : kExitFailure;
 }
 
@@ -53,8 +51,6 @@ bool isPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-bool endsWithPart0(const std::string& path) { return path.size() > 2 && path.ends_with(".0"); }
-
 // The engines take the folder of part 0 from the text before its last "/"; a bare name gets
 // "./" so that its folder is the current one and not the root.
 std::string withFolder(const std::string& path) {
@@ -65,6 +61,16 @@ std::string withFolder(const std::string& path) {
 bool isNotRegularFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// A result text on one line, for a `key: value` listing.
+std::string oneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\r') continue;
+        line += c == '\n' ? ' ' : c;
+    }
+    return TrimBlanks(line);
 }
 
 TerminalSettings terminalSettings() {
@@ -96,22 +102,21 @@ int runSplit(const SplitRequest& request) {
         return kExitFailure;
     }
 
-    zelvo::partBaseName = baseName;
-    zelvo::destFolder = request.destination.value_or(folderOf(request.file));
     TerminalSettings settings = terminalSettings();
     settings.options[EngineOption::chkCrc] = request.crc;
     TerminalServices services(std::move(settings));
 
     // A size that is 0, negative or too large goes in as 0, so that the engine refuses it with its
     // own text, after its check for a missing source.
-    const std::int32_t partSize = size.verdict == PartSizeVerdict::Valid ? size.bytes : 0;
+    const zelvo::SplitRequest split{request.file, request.destination.value_or(folderOf(request.file)), baseName,
+                                    size.verdict == PartSizeVerdict::Valid ? size.bytes : 0};
     armInterruptHandler();
-    const std::string result = SplitFiles(services, request.file, partSize, zelvo::destFolder);
+    const SplitOutcome outcome = SplitFiles(services, split);
     services.endProgress();
-    if (result != kGood) return reportFailure(result);
+    if (!outcome.good()) return reportFailure(outcome);
 
-    printOut("Archivo cortado en " + std::to_string(zelvo::partCount) + " Partes.");
-    if (request.deleteSource && !RemoveSourceAfterSplit(request.file, zelvo::destFolder)) {
+    printOut(texts::PartsWritten(outcome.partCount));
+    if (request.deleteSource && !RemoveSourceAfterSplit(request.file, split.destinationFolder)) {
         printErr("No se pudo borrar el archivo original [" + request.file + "]; las partes quedan.");
         return kExitFailure;
     }
@@ -119,7 +124,7 @@ int runSplit(const SplitRequest& request) {
 }
 
 int runJoin(const JoinRequest& request) {
-    if (!endsWithPart0(request.part0))
+    if (!IsPart0Path(request.part0))
         return reportUsageError("la parte 0 debe terminar en \".0\": " + request.part0);
     if (request.destination && request.destination->empty())
         return reportUsageError("la carpeta de destino está vacía");
@@ -133,23 +138,23 @@ int runJoin(const JoinRequest& request) {
     TerminalServices services(std::move(settings));
 
     armInterruptHandler();
-    const std::string result = pegazelvoori(services, withFolder(request.part0));
+    const JoinOutcome outcome = pegazelvoori(services, {withFolder(request.part0)});
     services.endProgress();
-    if (result != kGood) return reportFailure(result);
-    printOut("Trabajo terminado.\nSe ha recreado el archivo original.");
+    if (!outcome.good()) return reportFailure(outcome);
+    printOut(std::string(texts::kJobDone) + "\n" + texts::kRebuilt);
     return kExitSuccess;
 }
 
 int runInfo(const std::string& part0) {
-    if (!endsWithPart0(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
+    if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
     const std::optional<PartSetReport> report = InspectPartSet(withFolder(part0));
     if (!report) {
-        printErr(kCorruptText);
+        printErr(texts::kCorruptPart0);
         return kExitFailure;
     }
     const PartHeader& header = report->header;
     char crc[16] = "none";
-    if (header.crcField >= kLowestRecordedCrc)
+    if (header.crcField >= kLowestCrcField)
         std::snprintf(crc, sizeof crc, "%08" PRIx32, static_cast<std::uint32_t>(header.crcField));
     printOut("name: " + terminalField(header.name));
     printOut("size: " + std::to_string(header.size));
@@ -158,20 +163,19 @@ int runInfo(const std::string& part0) {
     printOut("header-length: " + std::to_string(header.headerLength));
     printOut("parts-found: " + std::to_string(report->partsFound));
     printOut("parts-expected: " + std::to_string(report->partsExpected));
-    printOut("status: " + terminalField(report->status));
+    printOut("status: " + terminalField(report->problem.empty() ? "completo" : oneLine(report->problem)));
     return kExitSuccess;
 }
 
 int runVerify(const std::string& part0) {
-    if (!endsWithPart0(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
-    TerminalServices services(terminalSettings());
-    const std::string result = VerifyPartSet(services, withFolder(part0));
+    if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
+    TerminalSettings settings = terminalSettings();
+    settings.options[EngineOption::chkCrcJoin] = true;
+    TerminalServices services(std::move(settings));
+    const Outcome outcome = VerifyPartSet(services, withFolder(part0));
     services.endProgress();
-    if (result != "OK") {
-        printErr(result);
-        return kExitFailure;
-    }
-    printOut(result);
+    if (!outcome.good()) return reportFailure(outcome);
+    printOut("OK");
     return kExitSuccess;
 }
 

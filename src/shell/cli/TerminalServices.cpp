@@ -1,4 +1,5 @@
 #include "shell/cli/TerminalServices.h"
+#include "engine/texts.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -14,7 +15,6 @@ namespace {
 
 // The join's overwrite question is the one question whose Yes lets work go on; every other
 // question of the engines asks whether to cancel, so Yes there gives up.
-const std::string kOverwriteTitle = "  Confirme Operación";
 // The write-test question after the one folder --dest gave: nothing else can be offered.
 const std::string kNoAccessPrefix = "No tiene acceso";
 // The medium prompts of the join ask for Enter once the part is back.
@@ -79,7 +79,7 @@ MsgResult TerminalServices::showMessage(const std::string& text, MsgButtons butt
 }
 
 MsgResult TerminalServices::answerQuestion(const std::string& text, const std::string& title) {
-    const bool overwrite = title == kOverwriteTitle;
+    const bool overwrite = title == texts::kConfirmTitle;
     // Without a person to ask, keep what exists and give up on what cannot go on.
     const MsgResult unattended = overwrite ? MsgResult::No : MsgResult::Yes;
     printBox(text);

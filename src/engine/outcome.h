@@ -1,0 +1,47 @@
+// What a split or a join is asked to do, and how it ended.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "engine/texts.h"
+
+namespace zelvo {
+
+// good: the work was done; cancelled: the user stopped it; refused: a check failed before
+// anything was written or deleted; failed: the file system failed while working.
+enum class OutcomeKind { good, cancelled, refused, failed };
+
+struct Outcome {
+    OutcomeKind kind = OutcomeKind::good;
+    std::string text = texts::kGood;  // the result text for the user, exactly as the engine gives it
+
+    bool good() const { return kind == OutcomeKind::good; }
+    static Outcome refused(std::string text) { return {OutcomeKind::refused, std::move(text)}; }
+    static Outcome failed(std::string text) { return {OutcomeKind::failed, std::move(text)}; }
+    static Outcome cancelled() { return {OutcomeKind::cancelled, texts::kCancelled}; }
+};
+
+struct SplitRequest {
+    std::string source;
+    std::string destinationFolder;  // with or without a final "/"
+    std::string baseName;           // the parts are baseName.0, baseName.1, ...
+    std::int64_t partSize = 0;
+};
+
+struct SplitOutcome : Outcome {
+    int partCount = 0;           // part files written, on success
+    std::time_t startTime = 0;   // one-second resolution, for the elapsed-time line
+    std::time_t endTime = 0;
+};
+
+struct JoinRequest {
+    std::string part0Path;  // must end in ".0"
+};
+
+struct JoinOutcome : Outcome {
+    std::string rebuiltPath;  // where the original was rebuilt, once known
+};
+
+}  // namespace zelvo

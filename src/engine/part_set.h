@@ -1,0 +1,56 @@
+// The one place that finds, counts and checks the parts of a set on disk: used by the join,
+// the verification, `info`, the split's clearing of an older set and the medium loop.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/outcome.h"
+#include "engine/part_format.h"
+#include "engine/window_services.h"
+
+namespace zelvo {
+
+// Whether path can name part 0 of a set: it ends in ".0" after at least one character.
+bool IsPart0Path(const std::string& path);
+
+// A path that does not end in ".0" cannot name part 0: the text to refuse it with, else empty.
+std::string CheckPart0Path(const std::string& part0Path);
+
+// base of a part set: part 0's path without its final ".0".
+std::string PartSetBase(const std::string& part0Path);
+
+// Whether part k of the set is there to be read.
+bool PartPresent(const std::string& base, int k);
+
+// The number of parts present among base.1 .. base.999, probing in order and stopping right
+// after the fifth absent number (absences counted in total, not in a row).
+int CountDataParts(const std::string& base);
+
+// The checks of a set before anything is copied, for parts 1 .. n: the missing-part text for
+// the first absent one, then the wrong-length text for the first of 1 .. n-1 whose length is
+// not the part size (the last part is judged by the total length only). Empty when they pass.
+std::string CheckPartsBeforeCopy(const std::string& base, int n, std::int64_t partSize);
+
+// The length check of a rebuilt file (or of the data a set holds): empty when they agree.
+std::string CheckRebuiltLength(std::int64_t actualLength, std::int64_t expectedLength);
+
+// Deletes an older set of the same base before a split writes a new one: base.0, base.1, ...
+// until the eighth absent number (absences counted in total). Empty, or the failure's text.
+std::string ClearOlderParts(const std::string& base);
+
+// What is on disk for a part set, without writing anything, as `info` shows it.
+struct PartSetReport {
+    PartHeader header;
+    int partsFound = 0;      // part files present, part 0 included
+    int partsExpected = 0;   // ceiling(size / partSize)
+    std::string problem;     // empty when the set is whole; else the text a join would give
+};
+std::optional<PartSetReport> InspectPartSet(const std::string& part0Path);
+
+// Every check of the join (header, count, gaps, lengths, total length, and the CRC-32 when one
+// is recorded and chkCrcJoin is on) without writing anything. Progress goes to barra.
+Outcome VerifyPartSet(WindowServices& services, const std::string& part0Path);
+
+}  // namespace zelvo

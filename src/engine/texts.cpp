@@ -1,0 +1,27 @@
+#include "engine/texts.h"
+
+#include "engine/pegazelvoori.h"
+
+namespace zelvo::texts {
+
+std::string PartsWritten(int count) { return "Archivo cortado en " + std::to_string(count) + " Partes."; }
+
+std::string OverwriteQuestion(const std::string& name) {
+    return "El archivo [" + name + "] ya existe!\r\n¿Desea sobre-escribirlo?";
+}
+
+std::string MissingPart(const std::string& path) {
+    return "Lo siento, NO puedo hallar el archivo [" + path + "] \r\nLa operacion se cancelara ......";
+}
+
+std::string WrongPartLength(const std::string& path, std::int64_t length) {
+    return "Archivo " + path + ", mide " + std::to_string(length) + "\r\n";
+}
+
+std::string WrongRebuiltLength(std::int64_t actualLength, std::int64_t expectedLength) {
+    std::string expected = ponComa(std::to_string(expectedLength));
+    if (actualLength == 0) return "El archivo deberia medir " + expected;
+    return "El archivo creado mide " + ponComa(std::to_string(actualLength)) + "\r\n\r\nDeberia medir " + expected;
+}
+
+}  // namespace zelvo::texts

@@ -1,0 +1,59 @@
+// The program's own texts (results, questions, titles) in one place, for the engines and both
+// front ends. They are shown exactly as written here, leading blanks and line breaks included.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zelvo::texts {
+
+// Box titles.
+inline constexpr const char* kMakerTitle = "  Morvane";
+inline constexpr const char* kQuestionTitle = " Morvane";
+inline constexpr const char* kConfirmTitle = "  Confirme Operación";
+inline constexpr const char* kSplitQuestionTitle = " Confirme Operación";
+inline constexpr const char* kSkippingCheckTitle = "  Omitiendo comprobacion";
+
+// The engines' result on success; every other result is a text for the user.
+inline constexpr const char* kGood = "good";
+
+inline constexpr const char* kCancelled = "Operación cancelada por el usuario....";
+inline constexpr const char* kUserCancelled = "Usuario cancelo la operación";
+inline constexpr const char* kSourceMissing = "Archivo NO existe!";
+inline constexpr const char* kWrongSize = "Tamaño incorrecto";
+inline constexpr const char* kSourceTooSmall = "Ese archivo es mas pequeño que el tamaño del corte";
+inline constexpr const char* kTooManyParts =
+    "Si usamos ese tamaño saldran 1,000 o mas partes....\r\n\r\nSolo puedo cortar hasta 999 segmentos.";
+inline constexpr const char* kCorruptPart0 = "El archivo [*.0], esta corrupto..";
+inline constexpr const char* kCrcMismatch =
+    "El CRC del archivo origen con el creado, NO coinciden!\r\n\r\n"
+    "Alguna de las partes debe estar dañada o faltan partes..";
+inline constexpr const char* kSplitWithoutCrc = "El archivo fue cortado sin la opcion, verificar CRC !";
+inline constexpr const char* kCannotWriteThere = "No se puede escribir en la ruta indicada";
+inline constexpr const char* kNoDestination = "Error en la ruta indicada";
+
+// Reports of a finished job; the join's and the command line's boxes break lines with LF.
+inline constexpr const char* kJobDone = "Trabajo terminado.";
+inline constexpr const char* kRebuilt = "Se ha recreado el archivo original.";
+inline constexpr const char* kSomethingWentWrong = "Algo salio mal!";
+std::string PartsWritten(int count);  // "Archivo cortado en 3 Partes."
+
+// The folder chooser's loop.
+inline constexpr const char* kChooseDestination = "Seleccione la carpeta DESTINO";
+inline constexpr const char* kNoWriteAccess =
+    "No tiene acceso de escritura a esa ruta !\r\n\r\n¿Desea cancelar la operacion?";
+inline constexpr const char* kCancelQuestion = "¿Desea cancelar la operación?";
+
+// The join's medium loop.
+inline constexpr const char* kInsertMedium =
+    "Coloque el CD o el Diskette que contiene la siguiente parte....\r\n\r\nPulse [Enter] para continuar.";
+inline constexpr const char* kMediumNotFound =
+    "Lo siento, no puedo encontrar la siguiente parte....\r\n\r\n¿Desea cancelar la operación?";
+
+std::string OverwriteQuestion(const std::string& name);
+std::string MissingPart(const std::string& path);
+std::string WrongPartLength(const std::string& path, std::int64_t length);
+// The length check of a rebuilt file of actualLength bytes that should have expectedLength.
+std::string WrongRebuiltLength(std::int64_t actualLength, std::int64_t expectedLength);
+
+}  // namespace zelvo::texts
