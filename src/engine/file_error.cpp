@@ -14,6 +14,8 @@ std::string sentence(FileError::Action action, const std::string& path) {
     const std::string name = "[" + path + "]";
     switch (action) {
     case FileError::Action::open: return "No se puede abrir el archivo " + name;
+    case FileError::Action::notRegular:
+        return "El archivo " + name + " no es un archivo normal (es un enlace, una carpeta, un dispositivo o una tuberia); no lo leo";
     case FileError::Action::create: return "No se puede crear el archivo " + name;
     case FileError::Action::replace: return "No se puede reemplazar el archivo " + name;
     case FileError::Action::read: return "No se puede leer el archivo " + name;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 
 #include "engine/file_error.h"
 
@@ -27,6 +28,22 @@ public:
 
     // Opens path for reading.
     FileResult openForReading(const std::string& path);
+    // Opens path for reading only when it is a regular file itself: a symbolic link, a folder,
+    // a device or a pipe at path is refused (EINVAL for a kind that is not a file, ELOOP for a
+    // link), so that an input never leads the program to another file or hangs it.
+    FileResult openRegularForReading(const std::string& path);
+    // Creates path as a new file with the permission bits mode (less the umask); fails with
+    // EEXIST when anything, a link included, already stands there.
+    FileResult createExclusive(const std::string& path, mode_t mode);
+    // Creates an unnamed file in folder (O_TMPFILE), or where the file system cannot, a new
+    // hidden file of a unique name there; mode as for createExclusive. name() tells which.
+    FileResult createTemporaryIn(const std::string& folder, mode_t mode);
+    // Gives the temporary file its final name: linked in when nothing stands at finalPath, or
+    // renamed over what stands there when replace is set. Flushes the file's data first and the
+    // folder afterwards, so that a power cut never leaves a short file under the final name.
+    FileResult commitTemporary(const std::string& finalPath, bool replace);
+    // Removes a temporary file that was never committed (an unnamed one goes with its close).
+    void discardTemporary();
     // Creates path empty for writing. A link (symbolic or hard) or a pipe already there is
     // removed first, so nothing is written through it; a plain file is truncated.
     FileResult createForWriting(const std::string& path);
@@ -41,6 +58,8 @@ private:
 
     int fd_ = -1;
     std::string path_;
+    std::string temporaryName_;  // the hidden name of a named temporary file, until committed
+    bool unnamed_ = false;       // an O_TMPFILE file, not yet linked
 };
 
 // Reads up to length bytes at the file's offset, retrying on EINTR; got is below length only
@@ -63,5 +82,8 @@ std::int64_t FileLength(const std::string& path);
 
 // The failure of an action on path with the current errno, for callers that detect it themselves.
 FileError LastError(FileError::Action action, const std::string& path);
+
+// Flushes folder's entries to disk (after a rename or a link in it).
+FileResult FlushFolder(const std::string& folder);
 
 }  // namespace zelvo
