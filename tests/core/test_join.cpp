@@ -5,13 +5,13 @@
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/SplitFiles.h"
 #include "engine/crc32.h"
 #include "engine/part_format.h"
 #include "engine/pegazelvoori.h"
 #include "engine/shared_values.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
 
@@ -257,19 +257,10 @@ TEST_F(JoinTest, RefusalsBeforeTheCopy) {
 
 TEST_F(JoinTest, ReadOnlyFolderOfThePartsIsRefused) {
     makeSet(3000, 1000);
-    bool mounted = false;
-    if (::geteuid() == 0) {
-        // Permissions do not bind root; a read-only mount does.
-        if (::mount(dir.file("parts").c_str(), dir.file("parts").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-            ::mount(nullptr, dir.file("parts").c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-            GTEST_SKIP() << "cannot mount here";
-        mounted = true;
-    } else {
-        fs::permissions(dir.path() / "parts", fs::perms::owner_read | fs::perms::owner_exec);
-    }
+    test::ReadOnlyFolder readOnly(dir.file("parts"));
+    if (!readOnly.active()) GTEST_SKIP() << "no read-only mount possible here";
     EXPECT_EQ(join(), "No se puede escribir en la ruta indicada");
     EXPECT_FALSE(fs::exists(rebuilt()));
-    if (mounted) ::umount(dir.file("parts").c_str());
 }
 
 TEST_F(JoinTest, ChosenFolderReceivesTheRebuiltFile) {
