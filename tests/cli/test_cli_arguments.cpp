@@ -1,4 +1,6 @@
 // Command-line handling of zelvo-cli: part sizes, usage errors and help.
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "cli/CliFixture.h"
@@ -23,11 +25,24 @@ class ValidSize : public CliTest, public ::testing::WithParamInterface<ValidSize
 TEST_P(ValidSize, BecomesThePartSizeInPart0) {
     const ValidSizeCase& c = GetParam();
     if (c.bytes > kLargestExactCheck) {
-        // Too big to cut here; a small source shows the size was taken (not refused as wrong).
-        const std::string source = makeFile("src.bin", 10);
-        const CliResult result = run({"split", source, "-s", c.text});
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, kTooSmall);
+        // Too big to cut here. A sparse source of exactly that length is refused as not longer
+        // than the part size; one byte more passes that check and fails only at creating part 0
+        // in a folder that does not exist. Together they pin the part size to the byte, and
+        // the missing folder keeps a wrong size from writing gigabytes.
+        const std::string source = work.file("src.bin");
+        const std::string noFolder = work.file("no-existe");
+        writeFile(source, {});
+        std::filesystem::resize_file(source, static_cast<std::uintmax_t>(c.bytes));
+        const CliResult atSize = run({"split", source, "-s", c.text, "-d", noFolder});
+        EXPECT_EQ(atSize.exitCode, 1);
+        EXPECT_EQ(atSize.err, kTooSmall);
+        if (c.bytes == std::numeric_limits<std::int32_t>::max()) return;  // nothing larger fits the field
+
+        std::filesystem::resize_file(source, static_cast<std::uintmax_t>(c.bytes) + 1);
+        const CliResult aboveSize = run({"split", source, "-s", c.text, "-d", noFolder});
+        EXPECT_EQ(aboveSize.exitCode, 1);
+        EXPECT_TRUE(aboveSize.err.starts_with("No se puede crear el archivo [" + noFolder))
+            << aboveSize.err;
         return;
     }
     const std::string source = makeFile("src.bin", static_cast<std::size_t>(c.bytes) + 1);

@@ -90,11 +90,11 @@ TEST_F(InfoVerify, InfoEscapesControlCharactersOfTheStoredName) {
     part0.push_back('y');
     writeFile(work.file("raro.0"), part0);
     writeFile(work.file("raro.1"), {'z'});
+    // Markers, a name that is not blank and whole-number sizes make a valid header, whatever
+    // bytes the name holds; only the display escapes them.
     const CliResult info = run({"info", "raro.0"});
-    if (info.exitCode == 1) {
-        EXPECT_EQ(info.err, kCorrupt);  // a reader may refuse such a name outright
-        return;
-    }
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_EQ(info.err, "");
     EXPECT_TRUE(info.out.starts_with("name: a\\x1B[2Jb\\x0Ac\nsize: 3\n")) << info.out;
 }
 

@@ -5,7 +5,6 @@
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/SplitFiles.h"
 #include "engine/crc32.h"
@@ -13,6 +12,7 @@
 #include "engine/part_set.h"
 #include "engine/pegazelvoori.h"
 #include "engine/shared_values.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
 
@@ -141,20 +141,89 @@ TEST_F(JoinTest, ResultTextsOfABrokenSet) {
     }
 }
 
-TEST_F(JoinTest, HeaderFieldsDecideTheLengthTexts) {
-    struct Case { std::int32_t size; Bytes data; std::string result; };
+// The count of parts ends at the fifth absent number, counted over the whole run, not in a row.
+// A count that stops before the first gap copies fewer parts and fails the length check; one
+// that runs past it reports the gap. Only the count that info shows tells "in total" from
+// "in a row", since the gap check names the first gap either way.
+TEST_F(JoinTest, CountEndsAtTheFifthAbsentNumberInTotal) {
+    const std::string missing4 = "Lo siento, NO puedo hallar el archivo [" + part(4) + "] \r\nLa operacion se cancelara ......";
+    struct Case {
+        const char* why;
+        std::vector<int> absent;
+        std::string result;
+        int partsFound;
+    };
     const std::vector<Case> cases{
-        {1447034, {}, "El archivo deberia medir 1,447,034"},
-        {5, {1, 2, 3}, "El archivo creado mide 3\r\n\r\nDeberia medir 5"},
-        {0, {1, 2, 3}, "El archivo creado mide 3\r\n\r\nDeberia medir 0"},
-        {3, {1, 2, 3}, "good"},
+        {"four absent numbers, then parts again", {4, 5, 6, 7}, missing4, 10},
+        {"five absent numbers end the count", {4, 5, 6, 7, 8}, "El archivo creado mide 4,000\r\n\r\nDeberia medir 13,001", 4},
+        {"absent numbers scattered between parts", {4, 6, 8, 10, 12}, missing4, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        makeSet(13001, 1000);
+        for (int k : c.absent) fs::remove(part(k));
+        auto report = InspectPartSet(part(0));
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->partsFound, c.partsFound);
+        services = {};
+        EXPECT_EQ(join(), c.result);
+        fs::remove_all(dir.path() / "parts");
+        fs::create_directory(dir.path() / "parts");
+    }
+}
+
+// Every middle part, the last one (n - 1) included, must hold exactly the part size, even when
+// the last part makes up the difference so that the total length is right.
+TEST_F(JoinTest, MiddlePartLengthsAreCheckedUpToTheLastMiddlePart) {
+    struct Case {
+        int middle;
+        std::int64_t middleLength;
+        std::int64_t lastLength;
+    };
+    const std::vector<Case> cases{
+        {5, 1001, 0},
+        {12, 1001, 0},
+        {12, 999, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.middle);
+        makeSet(13001, 1000, false);
+        fs::resize_file(part(c.middle), std::uintmax_t(c.middleLength));
+        fs::resize_file(part(13), std::uintmax_t(c.lastLength));
+        const std::string expected = "Archivo " + part(c.middle) + ", mide " + std::to_string(c.middleLength) + "\r\n";
+        EXPECT_EQ(VerifyPartSet(services, part(0)), expected);
+        services = {};
+        EXPECT_EQ(join(), expected);
+        EXPECT_FALSE(fs::exists(rebuilt()));
+        fs::remove_all(dir.path() / "parts");
+        fs::create_directory(dir.path() / "parts");
+    }
+}
+
+// The bar follows the size field: floor(done / size x 100) after every chunk, drawn as 100 when
+// the parts hold more than the field says (even far beyond what a 16-bit percentage holds),
+// then back to 0 when the join ends.
+TEST_F(JoinTest, HeaderFieldsDecideTheLengthTextsAndTheBar) {
+    const std::vector<std::int16_t> fullBarFourteenChunks(14, 100);  // 1000 bytes: 512, 256, 64 x 3, 32, 1 x 8
+    struct Case { std::int32_t size; Bytes data; std::string result; std::vector<std::int16_t> bar; };
+    const std::vector<Case> cases{
+        {1447034, {}, "El archivo deberia medir 1,447,034", {}},
+        {5, {1, 2, 3}, "El archivo creado mide 3\r\n\r\nDeberia medir 5", {20, 40, 60}},
+        {0, {1, 2, 3}, "El archivo creado mide 3\r\n\r\nDeberia medir 0", {100, 100, 100}},
+        {2, {1, 2, 3}, "El archivo creado mide 3\r\n\r\nDeberia medir 2", {50, 100, 100}},
+        {1, test::randomBytes(1000), "El archivo creado mide 1,000\r\n\r\nDeberia medir 1", fullBarFourteenChunks},
+        {3, {1, 2, 3}, "good", {33, 66, 100}},
     };
     for (const Case& c : cases) {
         services = {};
         fs::remove(rebuilt());
         writePart0("orig.bin", c.size, 1000, c.data);
         EXPECT_EQ(join(), c.result) << c.size;
-        for (const auto& p : services.progress) EXPECT_LE(p.percentage, 100);
+        std::vector<std::int16_t> drawn;
+        for (const auto& p : services.progress) drawn.push_back(p.percentage);
+        std::vector<std::int16_t> expected = c.bar;
+        expected.push_back(0);
+        EXPECT_EQ(drawn, expected) << c.size;
     }
 }
 
@@ -189,19 +258,10 @@ TEST_F(JoinTest, RefusalsBeforeTheCopy) {
 
 TEST_F(JoinTest, ReadOnlyFolderOfThePartsIsRefused) {
     makeSet(3000, 1000);
-    bool mounted = false;
-    if (::geteuid() == 0) {
-        // Permissions do not bind root; a read-only mount does.
-        if (::mount(dir.file("parts").c_str(), dir.file("parts").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-            ::mount(nullptr, dir.file("parts").c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-            GTEST_SKIP() << "cannot mount here";
-        mounted = true;
-    } else {
-        fs::permissions(dir.path() / "parts", fs::perms::owner_read | fs::perms::owner_exec);
-    }
+    test::ReadOnlyFolder readOnly(dir.file("parts"));
+    if (!readOnly.active()) GTEST_SKIP() << "no read-only mount possible here";
     EXPECT_EQ(join(), "No se puede escribir en la ruta indicada");
     EXPECT_FALSE(fs::exists(rebuilt()));
-    if (mounted) ::umount(dir.file("parts").c_str());
 }
 
 TEST_F(JoinTest, ChosenFolderReceivesTheRebuiltFile) {

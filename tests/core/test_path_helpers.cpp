@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/path_helpers.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TempDir.h"
 
 namespace zelvo {
@@ -64,10 +63,11 @@ TEST(PathHelpers, CanWriteFolderNeverTouchesAnExistingProbeName) {
 }
 
 TEST(PathHelpers, CanWriteFolderFalseForReadOnlyFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     test::TempDir dir;
-    ::chmod(dir.path().c_str(), 0500);
+    test::ReadOnlyFolder readOnly(dir.path().string());
+    if (!readOnly.active()) GTEST_SKIP() << "no read-only mount possible here";
     EXPECT_FALSE(CanWriteFolder(dir.path().string()));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(PathHelpers, RemoveSourceAfterSplitKeepsTheSourceWhenThePartsFolderIsGone) {

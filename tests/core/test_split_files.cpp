@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <numeric>
 #include <sys/mount.h>
@@ -150,17 +151,38 @@ TEST_F(SplitFilesTest, CrcFieldHoldsTheChecksumOnlyWhenAsked) {
     }
 }
 
+// Older parts go until the eighth absent number, counted over the whole run, not in a row;
+// what lies beyond stays. The new split writes parts 0 and 1 only.
 TEST_F(SplitFilesTest, ClearingStopsAtTheEighthAbsentNumber) {
-    for (int k : {0, 1, 2, 3, 12, 13, 14, 15, 16, 17, 18, 19, 20}) test::writeFile(part(k), {9});
+    struct Case {
+        const char* why;
+        std::vector<int> older;
+        std::vector<int> survivors;
+    };
+    const std::vector<Case> cases{
+        {"eight absent numbers in a row", {0, 1, 2, 3, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+         {12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {"no gap at all", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}},
+        {"seven absent numbers, then a part again", {0, 1, 2, 3, 11, 21}, {21}},
+        {"absent numbers scattered between parts", {0, 1, 2, 3, 5, 7, 9, 11, 13, 15, 17, 19, 20}, {19, 20}},
+    };
     test::writeFile(dir.file("src"), test::randomBytes(15));
-    ASSERT_EQ(split(dir.file("src"), 10, out), "good");
-    EXPECT_FALSE(fs::exists(part(2)));
-    EXPECT_FALSE(fs::exists(part(3)));
-    for (int k = 12; k <= 20; ++k) EXPECT_EQ(test::readFile(part(k)), Bytes{9}) << k;
-
-    for (int k = 0; k <= 12; ++k) test::writeFile(part(k), {9});
-    ASSERT_EQ(split(dir.file("src"), 10, out), "good");
-    for (int k = 2; k <= 12; ++k) EXPECT_FALSE(fs::exists(part(k))) << k;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove_all(out);
+        fs::create_directory(out);
+        for (int k : c.older) test::writeFile(part(k), {9});
+        ASSERT_EQ(split(dir.file("src"), 10, out), "good");
+        EXPECT_EQ(joinedData(2), test::randomBytes(15));
+        for (int k : c.older) {
+            if (k < 2) continue;
+            bool survives = std::find(c.survivors.begin(), c.survivors.end(), k) != c.survivors.end();
+            EXPECT_EQ(fs::exists(part(k)), survives) << k;
+            if (survives) {
+                EXPECT_EQ(test::readFile(part(k)), Bytes{9}) << k;
+            }
+        }
+    }
 }
 
 TEST_F(SplitFilesTest, ProgressAfterEveryChunkThenZero) {

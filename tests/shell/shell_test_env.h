@@ -1,5 +1,6 @@
 // Shared set-up of the start-up and desktop-integration tests: a private home with its XDG
-// folders for the whole test program, and running outside programs.
+// folders for the whole test program, and running outside programs. Temporary folders and
+// files of known content come from support/TempDir.h.
 #pragma once
 
 #include <QByteArray>
@@ -10,15 +11,10 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
-#include <vector>
+
+#include "support/TempDir.h"
 
 namespace zelvo::shell_test {
 
@@ -34,8 +30,6 @@ inline PrivateHome* privateHome = nullptr;
 class PrivateHome {
 public:
     PrivateHome() {
-        root_.setAutoRemove(true);
-        const QString root = root_.path();
         QDir().mkpath(home());
         QDir().mkpath(dataHome());
         QDir().mkpath(configHome());
@@ -52,13 +46,15 @@ public:
     PrivateHome(const PrivateHome&) = delete;
     PrivateHome& operator=(const PrivateHome&) = delete;
 
-    QString home() const { return root_.path() + "/home"; }
+    QString home() const { return root() + "/home"; }
     QString dataHome() const { return home() + "/.local/share"; }
     QString configHome() const { return home() + "/.config"; }
-    QString runtimeDir() const { return root_.path() + "/run"; }
+    QString runtimeDir() const { return root() + "/run"; }
 
 private:
-    QTemporaryDir root_;
+    QString root() const { return QFile::decodeName(root_.path().c_str()); }
+
+    zelvo::test::TempDir root_;
 };
 
 struct ToolRun {
@@ -80,36 +76,6 @@ inline ToolRun RunTool(const QString& program, const QStringList& arguments) {
 
 inline bool ToolInstalled(const QString& program) {
     return !QStandardPaths::findExecutable(program).isEmpty();
-}
-
-// A fresh temporary folder, removed with its content when the object goes.
-class TempFolder {
-public:
-    std::filesystem::path path() const { return QFile::encodeName(dir_.path()).toStdString(); }
-    // path() / name as a text.
-    std::string file(const std::string& name) const { return (path() / name).string(); }
-
-private:
-    QTemporaryDir dir_;
-};
-
-inline std::vector<std::uint8_t> RandomBytes(std::size_t length, std::uint32_t seed = 1) {
-    std::mt19937 generator(seed);
-    std::vector<std::uint8_t> bytes(length);
-    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(generator());
-    return bytes;
-}
-
-inline bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    return !out.fail();
-}
-
-inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Writes text to path, making the folders on the way; a failure fails the calling test.

@@ -26,11 +26,12 @@
 
 using namespace zelvo;
 using zelvo::shell_test::privateHome;
-using zelvo::shell_test::ReadBytes;
 using zelvo::test::ScriptedServices;
 using zelvo::test::ShownMessage;
-using TempDir = zelvo::shell_test::TempFolder;
-using zelvo::shell_test::WriteBytes;
+using zelvo::test::randomBytes;
+using zelvo::test::readFile;
+using zelvo::test::TempDir;
+using zelvo::test::writeFile;
 
 namespace {
 
@@ -39,7 +40,7 @@ SingleInstance* runningCopy = nullptr;
 const std::string kMorvane = "  Morvane";
 const std::string kJoined = "Trabajo terminado.\nSe ha recreado el archivo original.";
 
-std::vector<std::uint8_t> Part(const std::string& path) { return ReadBytes(path); }
+std::vector<std::uint8_t> Part(const std::string& path) { return readFile(path); }
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
@@ -164,8 +165,8 @@ private slots:
         TempDir temp;
         std::filesystem::create_directory(temp.file("salida"));
         const std::string source = temp.file("Mi Informe.doc");
-        const auto bytes = zelvo::shell_test::RandomBytes(2500000, 7);
-        QVERIFY(WriteBytes(source, bytes));
+        const auto bytes = randomBytes(2500000, 7);
+        writeFile(source, bytes);
 
         ScriptedServices services;
         services.options[EngineOption::chkCrc] = true;
@@ -196,13 +197,13 @@ private slots:
         QCOMPARE(Part(base + ".1").size(), size_t(1048576));
         QCOMPARE(Part(base + ".2").size(), size_t(2500000 - 2 * 1048576));
         QVERIFY(!Exists(base + ".3"));
-        QCOMPARE(ReadBytes(source), bytes);
+        QCOMPARE(readFile(source), bytes);
     }
 
     // A relative path is taken from the current folder, with its blanks and its case.
     void relativePathIsMadeAbsolute() {
         TempDir temp;
-        QVERIFY(WriteBytes(temp.file("Datos Viejos.BIN"), zelvo::shell_test::RandomBytes(10)));
+        writeFile(temp.file("Datos Viejos.BIN"), randomBytes(10));
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(QString::fromStdString(temp.path().string())));
         ScriptedServices services;
@@ -243,7 +244,7 @@ private slots:
         std::filesystem::create_directory(temp.file("salida"));
         const std::string source = temp.file(name.toStdString());
         if (length >= 0) {
-            QVERIFY(WriteBytes(source, zelvo::shell_test::RandomBytes(std::size_t(length))));
+            writeFile(source, randomBytes(std::size_t(length)));
         }
 
         ScriptedServices services;
@@ -268,8 +269,8 @@ private slots:
     // A part 0 is joined at once, without a question; a set that cannot be joined says why.
     void joinOfPartZero() {
         TempDir temp;
-        const auto bytes = zelvo::shell_test::RandomBytes(2200000, 3);
-        QVERIFY(WriteBytes(temp.file("informe final.doc"), bytes));
+        const auto bytes = randomBytes(2200000, 3);
+        writeFile(temp.file("informe final.doc"), bytes);
         MakePartSet(temp.file("informe final.doc"), temp.path().string());
         std::filesystem::remove(temp.file("informe final.doc"));
 
@@ -277,12 +278,12 @@ private slots:
         RunCommandLine(services, temp.file("informe final.doc.0"), {});
         QCOMPARE(services.messages.size(), size_t(1));
         CompareBox(services.messages[0], kJoined, MsgIcon::Information, kMorvane);
-        QCOMPARE(ReadBytes(temp.file("informe final.doc")), bytes);
+        QCOMPARE(readFile(temp.file("informe final.doc")), bytes);
     }
 
     void joinFailureShowsTheEnginesText() {
         TempDir temp;
-        QVERIFY(WriteBytes(temp.file("roto.0"), std::vector<std::uint8_t>(100, 'x')));
+        writeFile(temp.file("roto.0"), std::vector<std::uint8_t>(100, 'x'));
         ScriptedServices reference;
         const JoinOutcome outcome = pegazelvoori(reference, {temp.file("roto.0")});
         QVERIFY(!outcome.good());
@@ -299,8 +300,8 @@ private slots:
     // closes into About, and nothing is registered.
     void formLoadJoinsAPartZero() {
         TempDir temp;
-        const auto bytes = zelvo::shell_test::RandomBytes(1500000, 5);
-        QVERIFY(WriteBytes(temp.file("foto.jpg"), bytes));
+        const auto bytes = randomBytes(1500000, 5);
+        writeFile(temp.file("foto.jpg"), bytes);
         MakePartSet(temp.file("foto.jpg"), temp.path().string());
         std::filesystem::remove(temp.file("foto.jpg"));
 
@@ -313,7 +314,7 @@ private slots:
         QCOMPARE(answerer.unexpected, 0);
         QCOMPARE(answerer.boxes.size(), size_t(1));
         CompareBox(answerer.boxes[0], kJoined, MsgIcon::Information, kMorvane);
-        QCOMPARE(ReadBytes(temp.file("foto.jpg")), bytes);
+        QCOMPARE(readFile(temp.file("foto.jpg")), bytes);
         QVERIFY(!frmMain.isVisible());
         QVERIFY(!frmMain.timer_reg->isActive());
         QVERIFY(cancelRequested);
@@ -339,7 +340,7 @@ private slots:
         TempDir temp;
         std::filesystem::create_directory(temp.file("destino con blancos"));
         const std::string source = temp.file("video $HOME 'x'.avi");
-        QVERIFY(WriteBytes(source, zelvo::shell_test::RandomBytes(2300000, 9)));
+        writeFile(source, randomBytes(2300000, 9));
 
         FrmMain frmMain;
         const bool cancelShown = frmMain.Fra_cortar->b_Xcancelar->isVisibleTo(frmMain.Fra_cortar);

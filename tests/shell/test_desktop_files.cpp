@@ -14,7 +14,7 @@ using namespace zelvo;
 using zelvo::shell_test::FileContent;
 using zelvo::shell_test::privateHome;
 using zelvo::shell_test::RunTool;
-using TempDir = zelvo::shell_test::TempFolder;
+using zelvo::test::TempDir;
 using zelvo::shell_test::ToolInstalled;
 using zelvo::shell_test::WriteText;
 

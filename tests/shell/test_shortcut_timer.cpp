@@ -17,7 +17,7 @@
 using namespace zelvo;
 using zelvo::shell_test::FileContent;
 using zelvo::shell_test::privateHome;
-using TempDir = zelvo::shell_test::TempFolder;
+using zelvo::test::TempDir;
 using zelvo::shell_test::WriteText;
 
 namespace {

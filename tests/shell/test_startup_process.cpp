@@ -75,8 +75,8 @@ private slots:
     // While one copy runs, another ends at once without touching its path; after kill -9 of the
     // first, the next start takes the lock over and holds it.
     void oneCopyAtATime() {
-        QTemporaryDir folder;
-        const QString part0 = folder.filePath("datos.0");
+        zelvo::test::TempDir folder;
+        const QString part0 = QString::fromStdString(folder.file("datos.0"));
         {
             QFile file(part0);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -95,7 +95,7 @@ private slots:
                                      QFileDevice::FileModificationTime));
         }
         QVERIFY(RunsAndEndsAtOnce({}));
-        QVERIFY(!QFile::exists(folder.filePath("datos")));
+        QVERIFY(!QFile::exists(QString::fromStdString(folder.file("datos"))));
         QCOMPARE(first.state(), QProcess::Running);
 
         StopAndReap(first);

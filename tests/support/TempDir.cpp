@@ -27,6 +27,11 @@ TempDir::~TempDir() {
 
 std::string TempDir::file(const std::string& name) const { return (path_ / name).string(); }
 
+std::string TempDir::folder(const std::string& name) const {
+    std::filesystem::create_directory(path_ / name);
+    return file(name);
+}
+
 std::vector<std::uint8_t> randomBytes(std::size_t length, std::uint32_t seed) {
     std::mt19937 generator(seed);
     std::vector<std::uint8_t> bytes(length);

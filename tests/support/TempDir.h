@@ -18,6 +18,8 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // path() / name as a text.
     std::string file(const std::string& name) const;
+    // Makes the folder path() / name and returns its path as a text.
+    std::string folder(const std::string& name) const;
 
 private:
     std::filesystem::path path_;

@@ -43,7 +43,7 @@ bool openWithoutOrigin(SplitSession& split, unsigned seed = 1) {
 bool openNewFolderBox(SplitSession& split) {
     if (!openWithoutOrigin(split)) return false;
     FrmMain* window = split.window.get();
-    split.answers.pickFile(q(split.temp.path()));
+    split.answers.pickFile(q(split.temp.path().string()));
     click(window->Fra_cortar->lblInitialize);
     if (!split.answers.waitUntilAnswered() || !reactivate(*window)) return false;
     click(window->Fra_destino->des_nue);
@@ -93,7 +93,7 @@ void DestinationPanelTest::init() {
 void DestinationPanelTest::copyIntoTheChosenFolder() {
     SplitSession split;
     QVERIFY(openWithoutOrigin(split));
-    TempFolder& temp = split.temp;
+    TempDir& temp = split.temp;
     FrmMain* window = split.window.get();
     ModalAnswerer& answers = split.answers;
     const std::string target = temp.folder("destino");
@@ -150,7 +150,7 @@ void DestinationPanelTest::newFolderInTheChosenFolder() {
     QFETCH(bool, warned);
     SplitSession split;
     QVERIFY(openWithoutOrigin(split, 2));
-    TempFolder& temp = split.temp;
+    TempDir& temp = split.temp;
     FrmMain* window = split.window.get();
     ModalAnswerer& answers = split.answers;
     const std::string chosen = temp.folder("destino");
@@ -190,7 +190,7 @@ void DestinationPanelTest::newFolderInTheChosenFolder() {
 void DestinationPanelTest::cancelledBrowserAskedAgainThenGivenUp() {
     SplitSession split;
     QVERIFY(openWithoutOrigin(split));
-    TempFolder& temp = split.temp;
+    TempDir& temp = split.temp;
     FrmMain* window = split.window.get();
     ModalAnswerer& answers = split.answers;
     answers.cancel().press(QMessageBox::No).cancel().press(QMessageBox::Yes);
@@ -210,7 +210,7 @@ void DestinationPanelTest::cancelledBrowserAskedAgainThenGivenUp() {
 void DestinationPanelTest::unwritableFolderGivenUpTwice() {
     SplitSession split;
     QVERIFY(openWithoutOrigin(split));
-    TempFolder& temp = split.temp;
+    TempDir& temp = split.temp;
     FrmMain* window = split.window.get();
     ModalAnswerer& answers = split.answers;
     const std::string locked = temp.folder("bloqueada");

@@ -1,7 +1,7 @@
 // CFileDialog (properties, Show, the 260-character rule, filters) and BrowseForFolder.
 #include <QFileDialog>
-#include <QTemporaryDir>
 
+#include "support/TempDir.h"
 #include "window/BrowseForFolder.h"
 #include "window/CFileDialog.h"
 #include "window/support/ModalAnswerer.h"
@@ -9,11 +9,11 @@
 
 using namespace zelvo;
 using zelvo::test::ModalAnswerer;
+using zelvo::test::TempDir;
 
 class FileChoosersTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QVERIFY(folder.isValid()); }
     void tooLongTextShowsErrorBoxInsteadOfDialog_data();
     void tooLongTextShowsErrorBoxInsteadOfDialog();
     void cancelKeepsFilenameAndFileTitle();
@@ -27,13 +27,15 @@ private slots:
 
 private:
     QString makeFile(const QString& name) {
-        QFile file(folder.filePath(name));
+        QFile file(QDir(folderPath()).filePath(name));
         if (!file.open(QIODevice::WriteOnly)) return {};
         file.close();
         return file.fileName();
     }
 
-    QTemporaryDir folder;
+    QString folderPath() const { return QString::fromStdString(folder.path().string()); }
+
+    TempDir folder;
 };
 
 void FileChoosersTest::tooLongTextShowsErrorBoxInsteadOfDialog_data() {
@@ -106,7 +108,7 @@ void FileChoosersTest::dialogIsConfiguredFromProperties() {
     dialog.setFilter("A|*.a|Partes|*.0");
     dialog.setFilterIndex(2);
     dialog.setFlags(12292);
-    dialog.setInitialDir(folder.path().toStdString());
+    dialog.setInitialDir(folder.path().string());
     ModalAnswerer answerer;
     answerer.then([&](QWidget* modal) {
         auto* shown = qobject_cast<QFileDialog*>(modal);
@@ -116,7 +118,7 @@ void FileChoosersTest::dialogIsConfiguredFromProperties() {
         QCOMPARE(shown->fileMode(), QFileDialog::ExistingFile);
         QCOMPARE(shown->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(shown->selectedNameFilter(), QString("Partes (*.0)"));
-        QCOMPARE(shown->directory().absolutePath(), QDir(folder.path()).absolutePath());
+        QCOMPARE(shown->directory().absolutePath(), QDir(folderPath()).absolutePath());
         shown->reject();
     });
     QVERIFY(!dialog.Show(true));
@@ -148,7 +150,7 @@ void FileChoosersTest::browseForFolderGivesFolderWithoutTrailingSlash_data() {
 
 void FileChoosersTest::browseForFolderGivesFolderWithoutTrailingSlash() {
     QFETCH(bool, root);
-    const QString chosen = root ? QString("/") : folder.path();
+    const QString chosen = root ? QString("/") : folderPath();
     ModalAnswerer answerer;
     answerer.then([&](QWidget* modal) {
         auto* shown = qobject_cast<QFileDialog*>(modal);

@@ -2,8 +2,8 @@
 // desktop's handler and the window moved to the screen's corner; a missing page is reported.
 #include <QDesktopServices>
 #include <QScreen>
-#include <QTemporaryDir>
 
+#include "support/TempDir.h"
 #include "window/Help.h"
 #include "engine/maker_info.h"
 #include "window/FrmMain.h"
@@ -12,6 +12,7 @@
 
 using namespace zelvo;
 using zelvo::test::ModalAnswerer;
+using zelvo::test::TempDir;
 
 class HelpTest : public QObject {
     Q_OBJECT
@@ -30,15 +31,16 @@ private slots:
 private:
     QString writePage(const QString& folder);
 
+    static QString pathOf(const TempDir& folder) { return QString::fromStdString(folder.path().string()); }
+
     QList<QUrl> openedUrls;
-    QTemporaryDir first;
-    QTemporaryDir second;
+    TempDir first;
+    TempDir second;
 };
 
 void HelpTest::init() {
-    QVERIFY(first.isValid() && second.isValid());
-    QFile::remove(first.filePath("zelvo.html"));
-    QFile::remove(second.filePath("zelvo.html"));
+    QFile::remove(QString::fromStdString(first.file("zelvo.html")));
+    QFile::remove(QString::fromStdString(second.file("zelvo.html")));
     openedUrls.clear();
     QDesktopServices::setUrlHandler("file", this, "openUrl");
 }
@@ -70,15 +72,15 @@ void HelpTest::pageIsOpenedAndWindowMovesToCorner() {
     QFETCH(bool, inFirst);
     QFETCH(bool, inSecond);
     QFETCH(int, expected);
-    const QString firstPage = inFirst ? writePage(first.path()) : QString();
-    const QString secondPage = inSecond ? writePage(second.path()) : QString();
+    const QString firstPage = inFirst ? writePage(pathOf(first)) : QString();
+    const QString secondPage = inSecond ? writePage(pathOf(second)) : QString();
     FrmMain frm;
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
     frm.move(200, 150);
     ModalAnswerer answerer;
     for (int time = 0; time < 2; ++time) {  // every time help is asked for
-        ayuda(frm, frm.services(), {first.path(), second.path()});
+        ayuda(frm, frm.services(), {pathOf(first), pathOf(second)});
         QCOMPARE(frm.pos(), frm.screen()->geometry().topLeft());
         frm.move(200, 150);
     }
@@ -94,7 +96,7 @@ void HelpTest::missingPageIsReportedAndWindowStays() {
     frm.move(200, 150);
     ModalAnswerer answerer;
     answerer.press(QMessageBox::Ok);
-    ayuda(frm, frm.services(), {first.path(), second.path()});
+    ayuda(frm, frm.services(), {pathOf(first), pathOf(second)});
     QCOMPARE(answerer.seen().size(), size_t(1));
     const auto& seen = answerer.seen()[0];
     QCOMPARE(seen.title, QString(" Morvane"));

@@ -51,7 +51,7 @@ bool cutPartSet(const std::string& source, const std::string& folder, const std:
 // A part set of datos.bin (3,200,000 bytes: parts 0 to 3) in the folder "partes", and the
 // window that joins it.
 struct PartSet {
-    TempFolder temp;
+    TempDir temp;
     std::vector<std::uint8_t> bytes = randomBytes(3'200'000, 21);
     std::string parts = temp.folder("partes");
     std::string part0 = parts + "/datos.bin.0";

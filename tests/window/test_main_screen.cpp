@@ -3,10 +3,10 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
+#include "support/TempDir.h"
 #include "window/DrawnLook.h"
 #include "window/FrmMain.h"
 #include "window/JoinPanel.h"
@@ -16,6 +16,7 @@
 
 using namespace zelvo;
 using zelvo::test::ModalAnswerer;
+using zelvo::test::TempDir;
 
 namespace {
 
@@ -70,11 +71,10 @@ private:
 
     std::unique_ptr<FrmMain> frm;
     QList<QUrl> openedUrls;
-    QTemporaryDir folder;
+    TempDir folder;
 };
 
 void MainScreenTest::init() {
-    QVERIFY(folder.isValid());
     openedUrls.clear();
     // No browser is started by a test; the help page must also be absent beside the test.
     QDesktopServices::setUrlHandler("file", this, "openUrl");
@@ -200,7 +200,7 @@ void MainScreenTest::heldPressKeepsPressedLookUntilReleaseElsewhere() {
 }
 
 void MainScreenTest::choosingAFileOpensTheSplitPanel() {
-    const QString source = folder.filePath("Mi Informe.doc");
+    const QString source = QString::fromStdString(folder.file("Mi Informe.doc"));
     QFile file(source);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("datos");
@@ -219,7 +219,7 @@ void MainScreenTest::choosingAFileOpensTheSplitPanel() {
 }
 
 void MainScreenTest::choosingAPart0OpensTheJoinPanel() {
-    const QString part0 = folder.filePath("informe.doc.0");
+    const QString part0 = QString::fromStdString(folder.file("informe.doc.0"));
     QFile file(part0);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();

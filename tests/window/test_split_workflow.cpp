@@ -97,7 +97,7 @@ void SplitWorkflowTest::init() {
 }
 
 void SplitWorkflowTest::typicalSplitNextToTheSource() {
-    TempFolder temp;
+    TempDir temp;
     const std::string source = temp.file("Mi Informe.doc");
     const std::vector<std::uint8_t> bytes = randomBytes(3'000'000);
     writeFile(source, bytes);
@@ -134,7 +134,7 @@ void SplitWorkflowTest::typicalSplitNextToTheSource() {
 
     const SeenModal& question = answers.seen().at(1);
     QCOMPARE(question.title, kQuestionTitle);
-    QCOMPARE(question.text, q("Los cortes seran guardados en: " + temp.path() +
+    QCOMPARE(question.text, q("Los cortes seran guardados en: " + temp.path().string() +
                               "/\n\nDesea continuar con la operación?"));
     QCOMPARE(question.icon, QMessageBox::Warning);
     QCOMPARE(question.buttons.size(), 2);
@@ -192,7 +192,7 @@ void SplitWorkflowTest::baseNameFromTheNameBox() {
     split.answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
     click(split.panel().Label3);  // the caption starts it too
     QVERIFY(split.answers.waitUntilAnswered());
-    const std::string base = split.temp.path() + "/" + partBase.toStdString();
+    const std::string base = split.temp.file(partBase.toStdString());
     QCOMPARE(fileLength(base + ".1"), 1'500'000LL - kPresetPartSize);
     QVERIFY(dataOfParts(base, 2) == split.bytes);
 }

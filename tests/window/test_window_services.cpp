@@ -2,8 +2,8 @@
 // the main window's hide and show, the busy pointer, the folder browser and the options.
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QTemporaryDir>
 
+#include "support/TempDir.h"
 #include "window/FrmMain.h"
 #include "window/JoinPanel.h"
 #include "window/SplitPanel.h"
@@ -121,17 +121,17 @@ void WindowServicesTest::busyPointerDoesNotStack() {
 }
 
 void WindowServicesTest::browseForFolderUsesTheTitle() {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
+    zelvo::test::TempDir folder;
+    const QString folderPath = QString::fromStdString(folder.path().string());
     FrmMain frm;
     QString shownTitle;
     ModalAnswerer answerer;
     answerer.then([&](QWidget* modal) {
         shownTitle = modal->windowTitle();
-        ModalAnswerer::typeIntoFileDialog(modal, folder.path());
+        ModalAnswerer::typeIntoFileDialog(modal, folderPath);
     });
     const std::string chosen = frm.services().browseForFolder("Seleccione la carpeta DESTINO");
-    QCOMPARE(QString::fromStdString(chosen), folder.path());
+    QCOMPARE(QString::fromStdString(chosen), folderPath);
     QCOMPARE(shownTitle, QString("Seleccione la carpeta DESTINO"));
 }
 

@@ -40,12 +40,6 @@ bool acceptsNewEntries(const std::string& folder) {
 
 }  // namespace
 
-std::string TempFolder::folder(const std::string& name) const {
-    const std::string made = file(name);
-    std::filesystem::create_directory(made);
-    return made;
-}
-
 long long fileLength(const std::string& path) {
     std::error_code error;
     auto length = std::filesystem::file_size(path, error);

@@ -11,7 +11,6 @@
 
 #include <QMessageBox>
 #include <QObject>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "support/TempDir.h"
@@ -21,20 +20,8 @@
 
 namespace zelvo::test {
 
-// A fresh temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    std::string path() const { return dir_.path().toStdString(); }
-    // path() + "/" + name.
-    std::string file(const std::string& name) const { return path() + "/" + name; }
-    // Makes the folder path() + "/" + name and returns its path.
-    std::string folder(const std::string& name) const;
-
-private:
-    QTemporaryDir dir_;
-};
-
-// Files of known content: randomBytes, writeFile and readFile of support/TempDir.h.
+// Temporary folders and files of known content: TempDir, randomBytes, writeFile and readFile of
+// support/TempDir.h.
 // The file's length, or -1 when there is no such file.
 long long fileLength(const std::string& path);
 
@@ -82,7 +69,7 @@ void click(QWidget* widget);
 // A source file in a fresh folder and the main window with the split panel opened on it,
 // through the hidden button the CORTAR tile presses.
 struct SplitSession {
-    TempFolder temp;
+    TempDir temp;
     std::string source;
     std::vector<std::uint8_t> bytes;
     std::unique_ptr<FrmMain> window;

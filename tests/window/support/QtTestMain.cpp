@@ -1,26 +1,14 @@
 #include "window/support/QtTestMain.h"
 
-#include <cstdlib>
-#include <string>
-
-#include <unistd.h>
+#include "support/TempDir.h"
 
 namespace zelvo::test {
 
-namespace {
-
-std::string runtimeFolder = "/tmp/zelvo-test-runtime-XXXXXX";
-
-void removeRuntimeFolder() { rmdir(runtimeFolder.c_str()); }
-
-}  // namespace
-
 void prepareQtTestEnvironment() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (mkdtemp(runtimeFolder.data()) != nullptr) {
-        qputenv("XDG_RUNTIME_DIR", runtimeFolder.c_str());
-        std::atexit(removeRuntimeFolder);
-    }
+    // Made with mode 0700, as a runtime folder must be; removed when the program ends.
+    static const TempDir runtimeFolder;
+    qputenv("XDG_RUNTIME_DIR", runtimeFolder.path().c_str());
 }
 
 }  // namespace zelvo::test
