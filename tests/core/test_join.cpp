@@ -191,7 +191,7 @@ TEST_F(JoinTest, MiddlePartLengthsAreCheckedUpToTheLastMiddlePart) {
         fs::resize_file(part(c.middle), std::uintmax_t(c.middleLength));
         fs::resize_file(part(13), std::uintmax_t(c.lastLength));
         const std::string expected = "Archivo " + part(c.middle) + ", mide " + std::to_string(c.middleLength) + "\r\n";
-        EXPECT_EQ(VerifyPartSet(services, part(0)), expected);
+        EXPECT_EQ(VerifyPartSet(services, part(0)).text, expected);
         services = {};
         EXPECT_EQ(join(), expected);
         EXPECT_FALSE(fs::exists(rebuilt()));
