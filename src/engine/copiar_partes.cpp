@@ -37,27 +37,24 @@ Medium waitForPart(WindowServices& services, const std::string& base, int k) {
 
 class PartJoiner {
 public:
-    PartJoiner(WindowServices& services, std::int64_t size)
-        : services_(services), copier_(true, true), step_(services, ProgressBox::barra, size) {}
+    PartJoiner(WindowServices& services, OpenFile& rebuilt, std::int64_t size)
+        : services_(services), rebuilt_(rebuilt), copier_(true, true), step_(services, ProgressBox::barra, size) {}
 
     // The copy of the whole set: good when all was written, cancelled, or failed.
-    Outcome run(const std::string& base, std::int64_t headerLength, int n, const std::string& rebuiltPath) {
+    Outcome run(const std::string& base, std::int64_t headerLength, int n) {
         services_.handlePendingEvents();
         OpenFile part;
-        FileResult error = part.openForReading(PartPath(base, 0));
+        FileResult error = part.openRegularForReading(PartPath(base, 0));
         if (!error) error = skipHeader(part, headerLength);
-        if (!error) error = rebuilt_.createForWriting(rebuiltPath);
         if (error) return Outcome::failed(error->text());
         Outcome copied = copyWhole(part, headerLength);
         for (int k = 1; k <= n && copied.good(); ++k) {
             services_.handlePendingEvents();
             if (waitForPart(services_, base, k) == Medium::cancelled) return Outcome::cancelled();
-            if ((error = part.openForReading(PartPath(base, k)))) return Outcome::failed(error->text());
+            if ((error = part.openRegularForReading(PartPath(base, k)))) return Outcome::failed(error->text());
             copied = copyWhole(part, 0);
         }
-        if (!copied.good()) return copied;
-        error = rebuilt_.close();
-        return error ? Outcome::failed(error->text()) : Outcome{};
+        return copied;
     }
 
     std::uint32_t crc() const { return copier_.crc(); }
@@ -82,17 +79,17 @@ private:
     }
 
     WindowServices& services_;
+    OpenFile& rebuilt_;
     PartCopier copier_;
     ChunkStep step_;
-    OpenFile rebuilt_;
 };
 
 }  // namespace
 
 Outcome copiar_partes(WindowServices& services, const std::string& base, std::int64_t headerLength, int n,
-                      const std::string& rebuiltPath, std::int64_t size, std::uint32_t* crc32) {
-    PartJoiner joiner(services, size);
-    Outcome result = joiner.run(base, headerLength, n, rebuiltPath);
+                      OpenFile& rebuilt, std::int64_t size, std::uint32_t* crc32) {
+    PartJoiner joiner(services, rebuilt, size);
+    Outcome result = joiner.run(base, headerLength, n);
     if (crc32) *crc32 = joiner.crc();
     if (result.kind == OutcomeKind::cancelled) {
         std::int16_t zero = 0;

@@ -4,17 +4,19 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/file_io.h"
 #include "engine/outcome.h"
 #include "engine/window_services.h"
 
 namespace zelvo {
 
-// Copies part 0 after its first headerLength bytes, then parts 1..n whole, into rebuiltPath,
-// with progress in barra (percentage of size), the medium prompts for a vanished part and
-// cancelRequested polled after every chunk. Good when all was written, cancelled when the user
-// cancelled, failed with a clear text for a file-system failure; the rebuilt file keeps what
-// was written in every case. When crc32 is given it receives the CRC-32 of all bytes written.
+// Copies part 0 after its first headerLength bytes, then parts 1..n whole, into rebuilt (an
+// open file, left open), with progress in barra (percentage of size), the medium prompts for a
+// vanished part and cancelRequested polled after every chunk. Parts are read only when they
+// are regular files of their own (no links). Good when all was written, cancelled when the
+// user cancelled, failed with a clear text for a file-system failure. When crc32 is given it
+// receives the CRC-32 of all bytes written.
 Outcome copiar_partes(WindowServices& services, const std::string& base, std::int64_t headerLength, int n,
-                      const std::string& rebuiltPath, std::int64_t size, std::uint32_t* crc32 = nullptr);
+                      OpenFile& rebuilt, std::int64_t size, std::uint32_t* crc32 = nullptr);
 
 }  // namespace zelvo

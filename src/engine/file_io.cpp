@@ -124,21 +124,20 @@ FileResult OpenFile::createExclusive(const std::string& path, mode_t mode) {
     return std::nullopt;
 }
 
-FileResult OpenFile::createTemporaryIn(const std::string& folder, mode_t mode) {
+FileResult OpenFile::createTemporaryFor(const std::string& finalPath, mode_t mode) {
     if (fd_ >= 0) ::close(fd_);
-    const std::string inFolder = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    path_ = inFolder;
-    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    const std::string inFolder = FolderOf(finalPath);
+    path_ = finalPath;
+    fd_ = ::open(inFolder.empty() ? "." : inFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     unnamed_ = fd_ >= 0;
     if (unnamed_) return std::nullopt;
     // Not every file system offers unnamed files (FAT, some network ones): a hidden name that
     // no other file has, removed again unless the work succeeds.
     std::string pattern = inFolder + ".zelvo-XXXXXX";
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) return LastError(FileError::Action::create, pattern);
+    if (fd_ < 0) return LastError(FileError::Action::create, finalPath);
     temporaryName_ = pattern;
-    path_ = pattern;
-    if (::fchmod(fd_, mode & ~currentUmask()) != 0) return LastError(FileError::Action::create, pattern);
+    if (::fchmod(fd_, mode & ~currentUmask()) != 0) return LastError(FileError::Action::create, finalPath);
     return std::nullopt;
 }
 

@@ -35,9 +35,10 @@ public:
     // Creates path as a new file with the permission bits mode (less the umask); fails with
     // EEXIST when anything, a link included, already stands there.
     FileResult createExclusive(const std::string& path, mode_t mode);
-    // Creates an unnamed file in folder (O_TMPFILE), or where the file system cannot, a new
-    // hidden file of a unique name there; mode as for createExclusive. name() tells which.
-    FileResult createTemporaryIn(const std::string& folder, mode_t mode);
+    // Creates an unnamed file in finalPath's folder (O_TMPFILE), or where the file system cannot,
+    // a new hidden file of a unique name there; mode as for createExclusive. Failures while
+    // writing it name finalPath, the file the user knows.
+    FileResult createTemporaryFor(const std::string& finalPath, mode_t mode);
     // Gives the temporary file its final name: linked in when nothing stands at finalPath, or
     // renamed over what stands there when replace is set. Flushes the file's data first and the
     // folder afterwards, so that a power cut never leaves a short file under the final name.

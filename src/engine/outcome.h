@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "engine/texts.h"
 
@@ -41,7 +42,8 @@ struct JoinRequest {
 };
 
 struct JoinOutcome : Outcome {
-    std::string rebuiltPath;  // where the original was rebuilt, once known
+    std::string rebuiltPath;              // where the original was rebuilt, once known
+    std::vector<std::string> partsKept;   // parts a good join was asked to delete but could not
 };
 
 }  // namespace zelvo

@@ -42,7 +42,7 @@ std::int32_t littleEndianInt32(const std::string& bytes, std::size_t offset) {
 // Reads up to limit bytes from the start of a file; an unreadable file gives nothing.
 std::string readFirstBytes(const std::string& path, std::size_t limit) {
     OpenFile file;
-    if (file.openForReading(path)) return "";
+    if (file.openRegularForReading(path)) return "";
     std::string bytes(limit, '\0');
     std::size_t got = 0;
     if (readUpTo(file, bytes.data(), limit, got) || file.close()) return "";

@@ -1,6 +1,7 @@
 #include "engine/part_set.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -18,38 +19,26 @@ namespace {
 constexpr int kAbsencesThatEndTheSet = 5;
 constexpr int kAbsencesThatEndClearing = 8;
 
-int expectedPartCount(const PartHeader& header) {
-    if (header.partSize <= 0 || header.size <= 0) return 1;
-    return static_cast<int>(std::min<std::int64_t>((header.size + header.partSize - 1) / header.partSize,
-                                                    kHighestPartNumber + 1));
-}
-
-// The data bytes parts 0 .. n hold, or the missing-part text for one that cannot be measured.
-std::string measureData(const std::string& base, const PartHeader& header, int n, std::int64_t& total) {
-    total = std::max<std::int64_t>(FileLength(PartPath(base, 0)) - header.headerLength, 0);
-    for (int k = 1; k <= n; ++k) {
-        std::int64_t length = FileLength(PartPath(base, k));
-        if (length < 0) return texts::MissingPart(PartPath(base, k));
-        total += length;
-    }
+// The entry at path must be a regular file of its own: absent gives the missing-part text,
+// anything else the text that it is not a file.
+std::string checkPartEntry(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return texts::MissingPart(path);
+    if (!S_ISREG(info.st_mode)) return FileError{FileError::Action::notRegular, path}.text();
     return "";
 }
 
-// Every check that needs no reading of the data: count, gaps, middle lengths, total length.
-std::string checkSetOnDisk(const std::string& base, const PartHeader& header, int& n) {
-    n = CountDataParts(base);
-    std::string error = CheckPartsBeforeCopy(base, n, header.partSize);
-    std::int64_t total = 0;
-    if (error.empty()) error = measureData(base, header, n, total);
-    if (error.empty()) error = CheckRebuiltLength(total, header.size);
-    return error;
+// The data bytes part k must hold in a set of n + 1 parts.
+std::int64_t expectedDataLength(const PartHeader& header, int n, int k) {
+    if (n == 0) return header.size;
+    return k < n ? header.partSize : header.size - header.partSize * n;
 }
 
 // Reads a part's data from offset to its end into crc; false when the user cancelled.
 FileResult sumPartData(const std::string& path, std::int64_t offset, std::uint32_t& crc, ChunkStep& step,
                        std::vector<unsigned char>& buffer, bool& cancelled) {
     OpenFile file;
-    if (FileResult error = file.openForReading(path)) return error;
+    if (FileResult error = file.openRegularForReading(path)) return error;
     if (::lseek(file.fd(), static_cast<off_t>(offset), SEEK_SET) < 0)
         return LastError(FileError::Action::read, path);
     for (;;) {
@@ -94,6 +83,39 @@ std::string CheckPart0Path(const std::string& part0Path) {
 
 std::string PartSetBase(const std::string& part0Path) { return part0Path.substr(0, part0Path.size() - 2); }
 
+std::string CheckPart0(const std::string& part0Path) {
+    std::string error = CheckPart0Path(part0Path);
+    if (!error.empty()) return error;
+    struct stat info {};
+    if (::lstat(part0Path.c_str(), &info) != 0) return "No existe el archivo [" + part0Path + "]";
+    if (!S_ISREG(info.st_mode)) return FileError{FileError::Action::notRegular, part0Path}.text();
+    return "";
+}
+
+int LastPartNumber(const PartHeader& header) {
+    if (header.partSize <= 0 || header.size < 0) return -1;
+    if (header.size <= header.partSize) return 0;
+    const std::int64_t last = (header.size - 1) / header.partSize;
+    return last > kHighestPartNumber ? -1 : static_cast<int>(last);
+}
+
+std::string CheckWholeSet(const std::string& base, const PartHeader& header, int& n) {
+    n = LastPartNumber(header);
+    if (n < 0) return texts::kCorruptPart0;
+    for (int k = 1; k <= n; ++k) {
+        std::string error = checkPartEntry(PartPath(base, k));
+        if (!error.empty()) return error;
+    }
+    for (int k = 0; k <= n; ++k) {
+        const std::string path = PartPath(base, k);
+        const std::int64_t offset = k == 0 ? header.headerLength : 0;
+        const std::int64_t length = FileLength(path);
+        if (length < 0) return texts::MissingPart(path);
+        if (length - offset != expectedDataLength(header, n, k)) return texts::WrongPartLength(path, length);
+    }
+    return "";
+}
+
 bool PartPresent(const std::string& base, int k) { return FileExists(PartPath(base, k)); }
 
 int CountDataParts(const std::string& base) {
@@ -107,18 +129,6 @@ int CountDataParts(const std::string& base) {
         }
     }
     return found;
-}
-
-std::string CheckPartsBeforeCopy(const std::string& base, int n, std::int64_t partSize) {
-    for (int k = 1; k <= n; ++k)
-        if (!PartPresent(base, k)) return texts::MissingPart(PartPath(base, k));
-    for (int k = 1; k <= n - 1; ++k) {
-        std::string path = PartPath(base, k);
-        std::int64_t length = FileLength(path);
-        if (length < 0) return texts::MissingPart(path);
-        if (length != partSize) return texts::WrongPartLength(path, length);
-    }
-    return "";
 }
 
 std::string CheckRebuiltLength(std::int64_t actualLength, std::int64_t expectedLength) {
@@ -139,27 +149,28 @@ std::string ClearOlderParts(const std::string& base) {
 }
 
 std::optional<PartSetReport> InspectPartSet(const std::string& part0Path) {
-    if (!CheckPart0Path(part0Path).empty()) return std::nullopt;
+    if (!CheckPart0(part0Path).empty()) return std::nullopt;
     auto header = ReadPartHeader(part0Path);
     if (!header) return std::nullopt;
+    const std::string base = PartSetBase(part0Path);
     PartSetReport report;
     report.header = *header;
     int n = 0;
-    report.problem = checkSetOnDisk(PartSetBase(part0Path), *header, n);
-    report.partsFound = n + 1;
-    report.partsExpected = expectedPartCount(*header);
+    report.problem = CheckWholeSet(base, *header, n);
+    report.partsFound = CountDataParts(base) + 1;
+    report.partsExpected = n + 1;
     return report;
 }
 
 Outcome VerifyPartSet(WindowServices& services, const std::string& part0Path) {
     cancelRequested = false;
-    std::string error = CheckPart0Path(part0Path);
+    std::string error = CheckPart0(part0Path);
     if (!error.empty()) return Outcome::refused(error);
     auto header = ReadPartHeader(part0Path);
     if (!header) return Outcome::refused(texts::kCorruptPart0);
     const std::string base = PartSetBase(part0Path);
     int n = 0;
-    error = checkSetOnDisk(base, *header, n);
+    error = CheckWholeSet(base, *header, n);
     if (!error.empty()) return Outcome::refused(error);
     if (header->crcField < kLowestCrcField || !services.option(EngineOption::chkCrcJoin)) return {};
     std::uint32_t crc = 0;

@@ -18,6 +18,22 @@ bool IsPart0Path(const std::string& path);
 // A path that does not end in ".0" cannot name part 0: the text to refuse it with, else empty.
 std::string CheckPart0Path(const std::string& part0Path);
 
+// The checks part 0 itself must pass before its header is read: a path ending in ".0", a file
+// that exists, and a regular file (not a link, a folder, a device or a pipe, which could lead
+// elsewhere or hang the reading). Empty when they pass, else the text to refuse it with.
+std::string CheckPart0(const std::string& part0Path);
+
+// The number of the last part of the set part 0's header describes: ceil(size / partSize) − 1,
+// 0 when size <= partSize; −1 when the header's sizes describe no set (a part size of 0 or
+// below, a negative size, more than 1000 parts).
+int LastPartNumber(const PartHeader& header);
+
+// The whole set checked against part 0's header before anything is written or deleted: parts 1
+// to n present and regular files (the missing-part text for the first missing number), part 0
+// holding partSize data bytes (size when n is 0), parts 1 to n−1 exactly partSize bytes, part n
+// the rest (the wrong-length text for the first wrong part). Sets n. Empty when it passes.
+std::string CheckWholeSet(const std::string& base, const PartHeader& header, int& n);
+
 // base of a part set: part 0's path without its final ".0".
 std::string PartSetBase(const std::string& part0Path);
 
@@ -25,13 +41,8 @@ std::string PartSetBase(const std::string& part0Path);
 bool PartPresent(const std::string& base, int k);
 
 // The number of parts present among base.1 .. base.999, probing in order and stopping right
-// after the fifth absent number (absences counted in total, not in a row).
+// after the fifth absent number (absences counted in total, not in a row); what `info` shows.
 int CountDataParts(const std::string& base);
-
-// The checks of a set before anything is copied, for parts 1 .. n: the missing-part text for
-// the first absent one, then the wrong-length text for the first of 1 .. n-1 whose length is
-// not the part size (the last part is judged by the total length only). Empty when they pass.
-std::string CheckPartsBeforeCopy(const std::string& base, int n, std::int64_t partSize);
 
 // The length check of a rebuilt file (or of the data a set holds): empty when they agree.
 std::string CheckRebuiltLength(std::int64_t actualLength, std::int64_t expectedLength);
@@ -44,13 +55,13 @@ std::string ClearOlderParts(const std::string& base);
 struct PartSetReport {
     PartHeader header;
     int partsFound = 0;      // part files present, part 0 included
-    int partsExpected = 0;   // ceiling(size / partSize)
+    int partsExpected = 0;   // ceiling(size / partSize), 1 for an empty file
     std::string problem;     // empty when the set is whole; else the text a join would give
 };
 std::optional<PartSetReport> InspectPartSet(const std::string& part0Path);
 
-// Every check of the join (header, count, gaps, lengths, total length, and the CRC-32 when one
-// is recorded and chkCrcJoin is on) without writing anything. Progress goes to barra.
+// Every check of the join (part 0, its header, the whole set, and the CRC-32 when one is
+// recorded and chkCrcJoin is on) without writing anything. Progress goes to barra.
 Outcome VerifyPartSet(WindowServices& services, const std::string& part0Path);
 
 }  // namespace zelvo

@@ -37,23 +37,31 @@ std::string chooseFolder(WindowServices& services, const std::string& part0Path,
     return folder;
 }
 
-// The refusal when the rebuilt file would be one of the parts the join reads.
+// Whether two paths name the same entry (device and inode), links followed.
+bool sameEntry(const std::string& a, const std::string& b) {
+    struct stat first {}, second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The refusal when the rebuilt file would be one of the parts the join reads: the same name in
+// the same folder, however either is spelled, or the same file under another name.
 std::string checkRebuiltIsNoPart(const std::string& rebuiltPath, const std::string& base) {
-    namespace fs = std::filesystem;
-    struct stat rebuiltInfo {};
-    bool rebuiltExists = ::stat(rebuiltPath.c_str(), &rebuiltInfo) == 0;
-    fs::path rebuilt = fs::path(rebuiltPath).lexically_normal();
+    const bool sameFolder = sameEntry(FolderOf(rebuiltPath), FolderOf(base));
+    const std::string rebuiltName = FileNameOf(rebuiltPath);
     for (int k = 0; k <= kHighestPartNumber; ++k) {
-        std::string part = PartPath(base, k);
-        struct stat partInfo {};
-        bool samePath = fs::path(part).lexically_normal() == rebuilt;
-        bool sameFile = rebuiltExists && ::stat(part.c_str(), &partInfo) == 0 &&
-                        partInfo.st_dev == rebuiltInfo.st_dev && partInfo.st_ino == rebuiltInfo.st_ino;
-        if (samePath || sameFile)
+        const std::string part = PartPath(base, k);
+        if ((sameFolder && rebuiltName == FileNameOf(part)) || sameEntry(rebuiltPath, part))
             return "El archivo a recrear [" + rebuiltPath + "] es una de las partes que debo leer." +
                    "\r\nElija otra carpeta de destino.";
     }
     return "";
+}
+
+// Part 0's permission bits, which the rebuilt file takes (less the umask).
+mode_t permissionsOf(const std::string& part0) {
+    struct stat info {};
+    return ::stat(part0.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0600;
 }
 
 // Asks whether to replace an existing rebuilt file; true when the user said Yes.
@@ -65,10 +73,16 @@ bool confirmOverwrite(WindowServices& services, const std::string& name) {
     return answer == MsgResult::Yes;
 }
 
+// The length of an open file, or -1 when it cannot be read.
+std::int64_t lengthOf(const OpenFile& file) {
+    struct stat info {};
+    return ::fstat(file.fd(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
+}
+
 // The checks after the copy: length, then the CRC-32 when asked for.
-std::string checkRebuiltFile(WindowServices& services, const std::string& rebuiltPath, const PartHeader& header,
+std::string checkRebuiltFile(WindowServices& services, const OpenFile& rebuilt, const PartHeader& header,
                              std::uint32_t crc) {
-    std::string error = CheckRebuiltLength(FileLength(rebuiltPath), header.size);
+    std::string error = CheckRebuiltLength(lengthOf(rebuilt), header.size);
     if (!error.empty() || !services.option(EngineOption::chkCrcJoin)) return error;
     if (header.crcField >= kLowestCrcField)
         return CrcFieldValue(crc) == header.crcField ? "" : texts::kCrcMismatch;
@@ -88,13 +102,36 @@ JoinOutcome finishJoin(WindowServices& services, JoinOutcome outcome, bool reset
     return outcome;
 }
 
-JoinOutcome joinOutcome(Outcome outcome, const std::string& rebuiltPath = "") { return {std::move(outcome), rebuiltPath}; }
+JoinOutcome joinOutcome(Outcome outcome, const std::string& rebuiltPath = "") {
+    JoinOutcome joined;
+    static_cast<Outcome&>(joined) = std::move(outcome);
+    joined.rebuiltPath = rebuiltPath;
+    return joined;
+}
+
+// Copies the set into a temporary file in the rebuilt file's folder and gives it the final
+// name only once the length and, when asked, the CRC-32 have passed; on any other outcome the
+// temporary goes and whatever stood at the final name is untouched.
+Outcome rebuildUnderTemporaryName(WindowServices& services, const std::string& base, const PartHeader& header, int n,
+                                  const std::string& part0, const std::string& rebuiltPath, bool replace) {
+    OpenFile rebuilt;
+    if (FileResult error = rebuilt.createTemporaryFor(rebuiltPath, permissionsOf(part0)))
+        return Outcome::failed(error->text());
+    std::uint32_t crc = 0;
+    Outcome copied = copiar_partes(services, base, header.headerLength, n, rebuilt, header.size, &crc);
+    if (!copied.good()) return copied;
+    std::string error = checkRebuiltFile(services, rebuilt, header, crc);
+    if (!error.empty()) return Outcome::refused(error);
+    if (FileResult failure = rebuilt.commitTemporary(rebuiltPath, replace)) return Outcome::failed(failure->text());
+    if (FileResult failure = rebuilt.close()) return Outcome::failed(failure->text());
+    return {};
+}
 
 }  // namespace
 
 JoinOutcome pegazelvoori(WindowServices& services, const JoinRequest& request) {
     cancelRequested = false;
-    std::string error = CheckPart0Path(request.part0Path);
+    std::string error = CheckPart0(request.part0Path);
     if (!error.empty()) return joinOutcome(Outcome::refused(error));
     // A bare name has no folder of its own; the join works next to it, in the current folder.
     std::error_code ignored;
@@ -115,28 +152,26 @@ JoinOutcome pegazelvoori(WindowServices& services, const JoinRequest& request) {
         return joinOutcome(Outcome::refused(texts::kUserCancelled), rebuiltPath);
 
     services.setBusyPointer(true);
-    const int n = CountDataParts(base);
-    error = CheckPartsBeforeCopy(base, n, header->partSize);
+    int n = 0;
+    error = CheckWholeSet(base, *header, n);
     if (!error.empty()) return finishJoin(services, joinOutcome(Outcome::refused(error), rebuiltPath), false);
-    // Only now that the set passed its checks may the old file go.
-    if (replaceExisting) RemoveFile(rebuiltPath);
 
-    std::uint32_t crc = 0;
-    Outcome copied = copiar_partes(services, base, header->headerLength, n, rebuiltPath, header->size, &crc);
-    if (copied.kind == OutcomeKind::cancelled) return finishJoin(services, joinOutcome(copied, rebuiltPath), false);
-    if (!copied.good()) return finishJoin(services, joinOutcome(copied, rebuiltPath), true);
-    error = checkRebuiltFile(services, rebuiltPath, *header, crc);
-    if (!error.empty()) return finishJoin(services, joinOutcome(Outcome::refused(error), rebuiltPath), true);
+    Outcome rebuilt = rebuildUnderTemporaryName(services, base, *header, n, part0, rebuiltPath, replaceExisting);
+    if (rebuilt.kind == OutcomeKind::cancelled) return finishJoin(services, joinOutcome(rebuilt, rebuiltPath), false);
+    if (!rebuilt.good()) return finishJoin(services, joinOutcome(rebuilt, rebuiltPath), true);
 
-    if (services.option(EngineOption::chkDelete1)) borrar_partes(base, n);
-    return finishJoin(services, joinOutcome({}, rebuiltPath), true);
+    JoinOutcome outcome = joinOutcome({}, rebuiltPath);
+    if (services.option(EngineOption::chkDelete1)) outcome.partsKept = borrar_partes(base, n);
+    return finishJoin(services, outcome, true);
 }
 
-void borrar_partes(const std::string& qnombre, int cantidad) {
+std::vector<std::string> borrar_partes(const std::string& qnombre, int cantidad) {
+    std::vector<std::string> kept;
     for (int i = 0; i <= cantidad; ++i) {
         std::string path = PartPath(qnombre, i);
-        if (FileExists(path)) RemoveFile(path);
+        if (FileExists(path) && !RemoveFile(path)) kept.push_back(path);
     }
+    return kept;
 }
 
 std::string ponComa(const std::string& valor) {

@@ -1,5 +1,7 @@
 #include "cli/CliRun.h"
 
+#include <filesystem>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/JoinInProgress.h"
+
 namespace zelvo::test {
 
 struct CliResult {

@@ -25,16 +25,18 @@ protected:
         ASSERT_EQ(close(fd), 0);
     }
 
-    // Starts zelvo-cli, waits until watched holds its first bytes, then stops the program, notes
-    // whether it is still busy, runs meanwhile (if given) and sends signalNumber. The program is stopped
-    // around all this so that the test knows where it was.
-    CliResult signalOnceWriting(const std::vector<std::string>& arguments, const std::string& watched,
+    // Starts zelvo-cli, waits until the file watchedOf names holds its first bytes, then stops the
+    // program, notes whether it is still busy, runs meanwhile (if given) and sends signalNumber.
+    // The program is stopped around all this so that the test knows where it was.
+    CliResult signalOnceWriting(const std::vector<std::string>& arguments,
+                                const std::function<std::string(pid_t)>& watchedOf,
                                 const std::function<bool()>& stillBusy, int signalNumber = SIGINT,
                                 const std::function<void()>& meanwhile = {}) {
         const CliProcess process = startCli(arguments, logs.path().string(), work.path().string());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         std::error_code ignored;
-        while (std::filesystem::file_size(watched, ignored) == 0 || ignored) {
+        while ((watched = watchedOf(process.pid)).empty() || std::filesystem::file_size(watched, ignored) == 0 ||
+               ignored) {
             if (std::chrono::steady_clock::now() > deadline) break;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -46,14 +48,24 @@ protected:
         return finishCli(process);
     }
 
+    // The rebuilt file of a join, while it is being written.
+    std::function<std::string(pid_t)> joinOutput() {
+        return [this](pid_t pid) { return rebuiltWhileJoining(pid, work.path().string()); };
+    }
+    std::uintmax_t writtenSoFar() const {
+        std::error_code ignored;
+        return std::filesystem::file_size(watched, ignored);
+    }
+
     bool busyWhenSignalled = false;
+    std::string watched;
 };
 
 TEST_F(DuringCopy, CtrlCDuringALargeSplit) {
     const std::string source = work.file("grande.bin");
     makeSparseFile(source);
     const CliResult result =
-        signalOnceWriting({"split", "grande.bin", "-s", "1M"}, work.file("grande.bin.0"),
+        signalOnceWriting({"split", "grande.bin", "-s", "1M"}, [&](pid_t) { return work.file("grande.bin.0"); },
                              [&] { return !std::filesystem::exists(work.file("grande.bin.255")); });
     ASSERT_TRUE(busyWhenSignalled);
     EXPECT_EQ(result.exitCode, 130);
@@ -67,15 +79,15 @@ TEST_F(DuringCopy, CtrlCDuringALargeJoin) {
     const std::string source = work.file("grande.bin");
     makeSparseFile(source);
     ASSERT_EQ(run({"split", "grande.bin", "-s", "16M", "--delete-source"}).exitCode, 0);
-    const CliResult result = signalOnceWriting({"join", "grande.bin.0"}, source, [&] {
-        return std::filesystem::file_size(source) < kLargeSize;
-    });
+    const CliResult result =
+        signalOnceWriting({"join", "grande.bin.0"}, joinOutput(), [&] { return writtenSoFar() < kLargeSize; });
     ASSERT_TRUE(busyWhenSignalled);
     EXPECT_EQ(result.exitCode, 130);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, kCancelled);
-    EXPECT_LT(std::filesystem::file_size(source), kLargeSize);
-    EXPECT_TRUE(std::filesystem::exists(work.file("grande.bin.15")));
+    // Nothing half-written is left, under the original's name or any other.
+    EXPECT_FALSE(std::filesystem::exists(source));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work.path()), std::filesystem::directory_iterator()), 16);
 }
 
 // Without a terminal the medium prompts are printed without waiting and the question whether to
@@ -86,8 +98,7 @@ TEST_F(DuringCopy, VanishedPartWithoutATerminalCancelsTheJoin) {
     ASSERT_EQ(run({"split", "grande.bin", "-s", "16M", "--delete-source"}).exitCode, 0);
     const std::string lastPart = work.file("grande.bin.15");
     const CliResult result = signalOnceWriting(
-        {"join", "grande.bin.0"}, source,
-        [&] { return std::filesystem::file_size(source) < kLargeSize - 16 * 1024 * 1024; }, 0,
+        {"join", "grande.bin.0"}, joinOutput(), [&] { return writtenSoFar() < kLargeSize - 16 * 1024 * 1024; }, 0,
         [&] { std::filesystem::remove(lastPart); });
     ASSERT_TRUE(busyWhenSignalled);
     const std::string prompt =

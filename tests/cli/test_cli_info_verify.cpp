@@ -1,6 +1,8 @@
 // zelvo-cli info and verify: they report on a part set and write nothing.
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include "cli/CliFixture.h"
 #include "engine/crc32.h"
 
@@ -69,14 +71,27 @@ TEST_F(InfoVerify, InfoOfAnIncompleteSetCountsWhatIsThere) {
     EXPECT_EQ(info.out.find("status: completo"), std::string::npos) << info.out;
 }
 
-TEST_F(InfoVerify, CorruptOrMissingPart0GivesTheCorruptText) {
+// A corrupt part 0 gives the corrupt text; a missing one, a pipe or a link is named for what it
+// is, at once (a pipe would otherwise hang the reading).
+TEST_F(InfoVerify, Part0ThatIsCorruptMissingOrNotAFileIsRefusedAtOnce) {
     writeFile(work.file("basura.0"), randomBytes(400, 3));
-    for (const char* part0 : {"basura.0", "no-existe.0"}) {
-        for (const char* command : {"info", "verify"}) {
+    ASSERT_EQ(mkfifo(work.file("tubo.0").c_str(), 0600), 0);
+    writeFile(work.file("real.bin"), randomBytes(400, 4));
+    std::filesystem::create_symlink(work.file("real.bin"), work.file("enlace.0"));
+    const std::string notAFile =
+        "] no es un archivo normal (es un enlace, una carpeta, un dispositivo o una tuberia); no lo leo\n";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"basura.0", kCorrupt},
+        {"no-existe.0", "No existe el archivo [./no-existe.0]\n"},
+        {"tubo.0", "El archivo [./tubo.0" + notAFile},
+        {"enlace.0", "El archivo [./enlace.0" + notAFile},
+    };
+    for (const auto& [part0, text] : cases) {
+        for (const char* command : {"info", "verify", "join"}) {
             const CliResult result = run({command, part0});
             EXPECT_EQ(result.exitCode, 1) << command << " " << part0;
             EXPECT_EQ(result.out, "");
-            EXPECT_EQ(result.err, kCorrupt);
+            EXPECT_EQ(result.err, text) << command << " " << part0;
         }
     }
 }

@@ -140,8 +140,8 @@ TEST_F(CliTest, DeletePartsKeepsTheSetWhenTheJoinFails) {
 
     const CliResult join = run({"join", "datos.bin.0", "--delete-parts"});
     EXPECT_EQ(join.exitCode, 1);
-    EXPECT_EQ(join.err, "El archivo creado mide 4,106\n\nDeberia medir 5,000\n");
-    EXPECT_EQ(listing(), (std::set<std::string>{"datos.bin", "datos.bin.0", "datos.bin.1", "datos.bin.2"}));
+    EXPECT_EQ(join.err, "Archivo " + work.path().string() + "/./datos.bin.2, mide 10\n");
+    EXPECT_EQ(listing(), (std::set<std::string>{"datos.bin.0", "datos.bin.1", "datos.bin.2"}));
 }
 
 TEST_F(CliTest, DeleteSourceOnlyAfterAGoodSplit) {

@@ -141,7 +141,9 @@ TEST_F(OnTerminal, MediumPromptWaitsForEnter) {
     const Watcher watch = [&](pid_t pid, const std::string& screen, int terminal) {
         if (!taken && screen.find('%') != std::string::npos) {
             kill(pid, SIGSTOP);  // hold the copy while its last part goes away
-            busyWhenTaken = std::filesystem::file_size(rebuilt) < 240u * 1024 * 1024;
+            const std::string written = rebuiltWhileJoining(pid, work.path().string());
+            std::error_code ignored;
+            busyWhenTaken = !written.empty() && std::filesystem::file_size(written, ignored) < 240u * 1024 * 1024;
             std::filesystem::rename(lastPart, aside);
             taken = true;
             kill(pid, SIGCONT);

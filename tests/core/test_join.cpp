@@ -13,6 +13,7 @@
 #include "engine/pegazelvoori.h"
 #include "engine/shared_values.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
 
@@ -117,9 +118,15 @@ TEST_F(JoinTest, ResultTextsOfABrokenSet) {
         {"middle part too short", [](JoinTest& t) { fs::resize_file(t.part(2), 10); },
          [](JoinTest& t) { return "Archivo " + t.part(2) + ", mide 10\r\n"; }},
         {"last part too long", [](JoinTest& t) { fs::resize_file(t.part(13), 1500); },
-         [](JoinTest&) { return std::string("El archivo creado mide 14,500\r\n\r\nDeberia medir 13,001"); }},
-        {"last part missing and not counted", [](JoinTest& t) { fs::remove(t.part(13)); },
-         [](JoinTest&) { return std::string("El archivo creado mide 13,000\r\n\r\nDeberia medir 13,001"); }},
+         [](JoinTest& t) { return "Archivo " + t.part(13) + ", mide 1500\r\n"; }},
+        {"last part too short", [](JoinTest& t) { fs::resize_file(t.part(13), 0); },
+         [](JoinTest& t) { return "Archivo " + t.part(13) + ", mide 0\r\n"; }},
+        {"last part missing", [](JoinTest& t) { fs::remove(t.part(13)); },
+         [](JoinTest& t) {
+             return "Lo siento, NO puedo hallar el archivo [" + t.part(13) + "] \r\nLa operacion se cancelara ......";
+         }},
+        {"part 0 short of the part size", [](JoinTest& t) { fs::resize_file(t.part(0), fs::file_size(t.part(0)) - 1); },
+         [](JoinTest& t) { return "Archivo " + t.part(0) + ", mide " + std::to_string(fs::file_size(t.part(0))) + "\r\n"; }},
         {"a damaged byte", [](JoinTest& t) {
              Bytes bytes = test::readFile(t.part(3));
              bytes[17] ^= 0x40;
@@ -127,24 +134,33 @@ TEST_F(JoinTest, ResultTextsOfABrokenSet) {
          },
          [](JoinTest&) { return kCrcMismatch; }},
     };
+    // A file already at the rebuilt name, which the user agreed to replace, stays as it was
+    // whatever is wrong with the set, and nothing else is left behind.
+    const Bytes precious = test::randomBytes(777, 9);
     for (const Case& c : cases) {
         makeSet(13001, 1000);
         services = {};
         services.options[EngineOption::chkCrcJoin] = true;
         services.options[EngineOption::chkDelete1] = true;
+        services.answers = {MsgResult::Yes};
+        test::writeFile(rebuilt(), precious);
         c.breakIt(*this);
-        EXPECT_EQ(join(), c.expected(*this)) << c.why;
+        const std::string expected = c.expected(*this);
+        const auto entries = [&] { return std::distance(fs::directory_iterator(dir.path() / "parts"), fs::directory_iterator()); };
+        const auto entriesBefore = entries();
+        EXPECT_EQ(join(), expected) << c.why;
         EXPECT_FALSE(services.busy) << c.why;
         EXPECT_TRUE(fs::exists(part(0))) << c.why << ": parts stay after a failed join";
+        EXPECT_EQ(test::readFile(rebuilt()), precious) << c.why;
+        EXPECT_EQ(entries(), entriesBefore) << c.why;
         fs::remove_all(dir.path() / "parts");
         fs::create_directory(dir.path() / "parts");
     }
 }
 
-// The count of parts ends at the fifth absent number, counted over the whole run, not in a row.
-// A count that stops before the first gap copies fewer parts and fails the length check; one
-// that runs past it reports the gap. Only the count that info shows tells "in total" from
-// "in a row", since the gap check names the first gap either way.
+// The count of parts info shows ends at the fifth absent number, counted over the whole run,
+// not in a row. The join takes the number of parts from part 0's header instead, so it names
+// the first missing part however many follow.
 TEST_F(JoinTest, CountEndsAtTheFifthAbsentNumberInTotal) {
     const std::string missing4 = "Lo siento, NO puedo hallar el archivo [" + part(4) + "] \r\nLa operacion se cancelara ......";
     struct Case {
@@ -155,7 +171,7 @@ TEST_F(JoinTest, CountEndsAtTheFifthAbsentNumberInTotal) {
     };
     const std::vector<Case> cases{
         {"four absent numbers, then parts again", {4, 5, 6, 7}, missing4, 10},
-        {"five absent numbers end the count", {4, 5, 6, 7, 8}, "El archivo creado mide 4,000\r\n\r\nDeberia medir 13,001", 4},
+        {"five absent numbers end the count", {4, 5, 6, 7, 8}, missing4, 4},
         {"absent numbers scattered between parts", {4, 6, 8, 10, 12}, missing4, 8},
     };
     for (const Case& c : cases) {
@@ -200,19 +216,20 @@ TEST_F(JoinTest, MiddlePartLengthsAreCheckedUpToTheLastMiddlePart) {
     }
 }
 
-// The bar follows the size field: floor(done / size x 100) after every chunk, drawn as 100 when
-// the parts hold more than the field says (even far beyond what a 16-bit percentage holds),
-// then back to 0 when the join ends.
-TEST_F(JoinTest, HeaderFieldsDecideTheLengthTextsAndTheBar) {
-    const std::vector<std::int16_t> fullBarFourteenChunks(14, 100);  // 1000 bytes: 512, 256, 64 x 3, 32, 1 x 8
+// The header's size and part-size fields decide the set: part 0 holds the part size in data, or
+// the whole size when one part holds it all; a part 0 that disagrees is refused before anything
+// is drawn or written, and a set of more than 1000 parts reads as corrupt. The bar follows the
+// size field: floor(done / size x 100) after every chunk, then back to 0.
+TEST_F(JoinTest, HeaderFieldsDecideTheSetAndTheBar) {
+    const std::string wrongPart0 = "Archivo " + part(0) + ", mide ";
     struct Case { std::int32_t size; Bytes data; std::string result; std::vector<std::int16_t> bar; };
     const std::vector<Case> cases{
-        {1447034, {}, "El archivo deberia medir 1,447,034", {}},
-        {5, {1, 2, 3}, "El archivo creado mide 3\r\n\r\nDeberia medir 5", {20, 40, 60}},
-        {0, {1, 2, 3}, "El archivo creado mide 3\r\n\r\nDeberia medir 0", {100, 100, 100}},
-        {2, {1, 2, 3}, "El archivo creado mide 3\r\n\r\nDeberia medir 2", {50, 100, 100}},
-        {1, test::randomBytes(1000), "El archivo creado mide 1,000\r\n\r\nDeberia medir 1", fullBarFourteenChunks},
-        {3, {1, 2, 3}, "good", {33, 66, 100}},
+        {1447034, {}, kCorrupt, {}},
+        {5, {1, 2, 3}, wrongPart0 + "45\r\n", {}},
+        {0, {1, 2, 3}, wrongPart0 + "45\r\n", {}},
+        {1, test::randomBytes(1000), wrongPart0 + "1042\r\n", {}},
+        {3, {1, 2, 3}, "good", {33, 66, 100, 0}},
+        {0, {}, "good", {0}},
     };
     for (const Case& c : cases) {
         services = {};
@@ -221,19 +238,18 @@ TEST_F(JoinTest, HeaderFieldsDecideTheLengthTextsAndTheBar) {
         EXPECT_EQ(join(), c.result) << c.size;
         std::vector<std::int16_t> drawn;
         for (const auto& p : services.progress) drawn.push_back(p.percentage);
-        std::vector<std::int16_t> expected = c.bar;
-        expected.push_back(0);
-        EXPECT_EQ(drawn, expected) << c.size;
+        EXPECT_EQ(drawn, c.bar) << c.size;
+        EXPECT_EQ(fs::exists(rebuilt()), c.result == "good") << c.size;
     }
 }
 
-TEST_F(JoinTest, Part0WithOnlyItsHeaderTakesTheRestFromTheOtherParts) {
+// A part 0 with only its header holds none of the part size: the set is not one the split makes.
+TEST_F(JoinTest, Part0WithOnlyItsHeaderIsRefused) {
     writePart0("orig.bin", 8, 4, {});
     test::writeFile(part(1), {1, 2, 3, 4});
     test::writeFile(part(2), {5, 6, 7, 8});
-    test::writeFile(part(3), {});
-    EXPECT_EQ(join(), "good");
-    EXPECT_EQ(test::readFile(rebuilt()), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(join(), "Archivo " + part(0) + ", mide " + std::to_string(fs::file_size(part(0))) + "\r\n");
+    EXPECT_FALSE(fs::exists(rebuilt()));
 }
 
 TEST_F(JoinTest, RefusalsBeforeTheCopy) {
@@ -398,17 +414,23 @@ TEST_F(JoinTest, VanishedPartQuestionCyclesUntilYes) {
     EXPECT_EQ(services.messages[2].buttons, MsgButtons::YesNo);
     EXPECT_FALSE(cancelRequested);
     EXPECT_EQ(services.progress.back().percentage, 0);
-    EXPECT_EQ(fs::file_size(rebuilt()), 2000u);
+    EXPECT_FALSE(fs::exists(rebuilt()));
 }
 
-TEST_F(JoinTest, CancelDuringTheCopyKeepsTheChunksWritten) {
+// A cancelled join leaves nothing under the rebuilt name and no temporary file beside it, and a
+// file that already had the name keeps its content.
+TEST_F(JoinTest, CancelDuringTheCopyLeavesNothingBehind) {
     makeSet(3 * 600000, 600000);
+    const Bytes precious = test::randomBytes(100, 3);
+    test::writeFile(rebuilt(), precious);
+    services.answers = {MsgResult::Yes};
     // Events: 1 before part 0, then one per chunk; part 0 takes 524288 then 65536 and a tail.
     services.onEvents = [&](int call) {
         if (call == 2) cancelRequested = true;
     };
     EXPECT_EQ(join(), kCancelled);
-    EXPECT_EQ(fs::file_size(rebuilt()), 524288u + 65536u);
+    EXPECT_EQ(test::readFile(rebuilt()), precious);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "parts"), fs::directory_iterator()), 4);
     EXPECT_FALSE(cancelRequested);
     EXPECT_EQ(services.progress.back().percentage, 0);
     EXPECT_FALSE(services.busy);
@@ -432,6 +454,7 @@ TEST_F(JoinTest, DiskFullIsReported) {
                           "/orig.bin]: No queda espacio en el dispositivo");
     EXPECT_FALSE(services.busy);
     EXPECT_TRUE(fs::exists(part(1)));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "small"));
     ::umount(dir.file("small").c_str());
 }
 
@@ -449,7 +472,7 @@ TEST_F(JoinTest, VerifyAndInspectWriteNothing) {
     struct Case { const char* why; std::function<void(JoinTest&)> breakIt; std::string verify; std::string problem; };
     const std::string missing4 = "Lo siento, NO puedo hallar el archivo [" + part(4) + "] \r\nLa operacion se cancelara ......";
     const std::string short2 = "Archivo " + part(2) + ", mide 10\r\n";
-    const std::string noLast = "El archivo creado mide 13,000\r\n\r\nDeberia medir 13,001";
+    const std::string noLast = "Lo siento, NO puedo hallar el archivo [" + part(13) + "] \r\nLa operacion se cancelara ......";
     const std::vector<Case> cases{
         {"missing 4", [](JoinTest& t) { fs::remove(t.part(4)); }, missing4, missing4},
         {"short 2", [](JoinTest& t) { fs::resize_file(t.part(2), 10); }, short2, short2},
@@ -475,6 +498,137 @@ TEST_F(JoinTest, VerifyAndInspectWriteNothing) {
     writePart0("", 5, 5, {});
     EXPECT_EQ(VerifyPartSet(services, part(0)).text, kCorrupt);
     EXPECT_FALSE(InspectPartSet(part(0)));
+}
+
+}  // namespace
+}  // namespace zelvo
+
+namespace zelvo {
+namespace {
+
+// Parts are read only when they are regular files of their own: a link (here to a file of the
+// right length, as a hostile set would make it), a folder or a pipe at a part's name is refused
+// before anything is written.
+TEST_F(JoinTest, PartsThatAreNotRegularFilesAreRefused) {
+    struct Case { const char* why; std::function<void(const std::string&)> replace; };
+    const std::vector<Case> cases{
+        {"link", [&](const std::string& p) {
+             test::writeFile(dir.file("elsewhere"), test::randomBytes(1000));
+             fs::create_symlink(dir.file("elsewhere"), p);
+         }},
+        {"folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        makeSet(3500, 1000);
+        fs::remove(part(2));
+        c.replace(part(2));
+        services = {};
+        const std::string notRegular = "El archivo [" + part(2) +
+            "] no es un archivo normal (es un enlace, una carpeta, un dispositivo o una tuberia); no lo leo";
+        EXPECT_EQ(join(), notRegular);
+        EXPECT_EQ(VerifyPartSet(services, part(0)).text, notRegular);
+        EXPECT_EQ(InspectPartSet(part(0))->problem, notRegular);
+        EXPECT_FALSE(fs::exists(rebuilt()));
+        fs::remove_all(dir.path() / "parts");
+        fs::create_directory(dir.path() / "parts");
+    }
+}
+
+// Part 0 itself: missing, a pipe (which would hang the reading) or a link is refused at once
+// with a text that names it, by the join, verify and info alike.
+TEST_F(JoinTest, Part0MustBeARegularFileThatExists) {
+    EXPECT_EQ(join(), "No existe el archivo [" + part(0) + "]");
+    EXPECT_EQ(VerifyPartSet(services, part(0)).text, "No existe el archivo [" + part(0) + "]");
+    EXPECT_FALSE(InspectPartSet(part(0)));
+    ASSERT_EQ(::mkfifo(part(0).c_str(), 0600), 0);
+    const std::string notRegular = "El archivo [" + part(0) +
+        "] no es un archivo normal (es un enlace, una carpeta, un dispositivo o una tuberia); no lo leo";
+    EXPECT_EQ(join(), notRegular);
+    EXPECT_EQ(VerifyPartSet(services, part(0)).text, notRegular);
+    EXPECT_FALSE(InspectPartSet(part(0)));
+}
+
+// info, verify and the join judge every set alike, whatever is wrong with it.
+TEST_F(JoinTest, InfoVerifyAndJoinAgree) {
+    struct Case { const char* why; std::function<void(JoinTest&)> make; };
+    const std::vector<Case> cases{
+        {"part size 0", [](JoinTest& t) { t.writePart0("orig.bin", 3000, 0, test::randomBytes(10)); }},
+        {"short part 0", [](JoinTest& t) {
+             t.makeSet(3000, 1000);
+             fs::resize_file(t.part(0), fs::file_size(t.part(0)) - 5);
+         }},
+        {"extra bytes at the end", [](JoinTest& t) {
+             t.makeSet(3000, 1000, false);
+             fs::resize_file(t.part(2), 1001);
+         }},
+        {"good", [](JoinTest& t) { t.makeSet(3000, 1000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        c.make(*this);
+        services = {};
+        services.options[EngineOption::chkCrcJoin] = true;
+        const Outcome verified = VerifyPartSet(services, part(0));
+        const auto report = InspectPartSet(part(0));
+        const std::string joined = join();
+        ASSERT_TRUE(report);
+        EXPECT_EQ(joined, verified.text);
+        EXPECT_EQ(report->problem, verified.good() ? "" : verified.text);
+        EXPECT_EQ(fs::exists(rebuilt()), verified.good());
+        fs::remove_all(dir.path() / "parts");
+        fs::create_directory(dir.path() / "parts");
+    }
+}
+
+// The rebuilt file takes part 0's permission bits, less the umask: a private set stays private.
+TEST_F(JoinTest, RebuiltFileKeepsPart0sPermissions) {
+    const mode_t previous = ::umask(022);
+    for (mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0666)}) {
+        makeSet(3000, 1000);
+        ASSERT_EQ(::chmod(part(0).c_str(), mode), 0);
+        services = {};
+        EXPECT_EQ(join(), "good");
+        struct stat info {};
+        ASSERT_EQ(::stat(rebuilt().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, mode & ~mode_t(022)) << std::oct << mode;
+        fs::remove_all(dir.path() / "parts");
+        fs::create_directory(dir.path() / "parts");
+    }
+    ::umask(previous);
+}
+
+// A destination spelled relatively ("." from inside the parts' folder) is still the parts'
+// folder: a header naming one of the parts is refused before anything is written.
+TEST_F(JoinTest, RebuiltFileIsNeverOneOfThePartsHoweverTheFolderIsSpelled) {
+    const Bytes data = test::randomBytes(2500);
+    writePart0("orig.bin.1", 2500, 1000, Bytes(data.begin(), data.begin() + 1000));
+    test::writeFile(part(1), Bytes(data.begin() + 1000, data.begin() + 2000));
+    test::writeFile(part(2), Bytes(data.begin() + 2000, data.end()));
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.path() / "parts");
+    services.options[EngineOption::CheckDest] = false;
+    services.folders = {"."};
+    const std::string result = join();
+    fs::current_path(previous);
+    EXPECT_EQ(result, "El archivo a recrear [./orig.bin.1] es una de las partes que debo leer.\r\n"
+                      "Elija otra carpeta de destino.");
+    EXPECT_EQ(test::readFile(part(1)), Bytes(data.begin() + 1000, data.begin() + 2000));
+}
+
+// Parts that cannot be deleted after a good join are named in the outcome.
+TEST_F(JoinTest, PartsThatCouldNotBeDeletedAreNamed) {
+    makeSet(3000, 1000);
+    test::ReadOnlyFolder readOnly(dir.file("parts"));
+    if (!readOnly.active()) GTEST_SKIP() << "cannot make a read-only folder here";
+    services.options[EngineOption::CheckDest] = false;
+    services.options[EngineOption::chkDelete1] = true;
+    fs::create_directory(dir.path() / "out");
+    services.folders = {dir.file("out")};
+    const JoinOutcome outcome = pegazelvoori(services, {part(0)});
+    EXPECT_TRUE(outcome.good());
+    EXPECT_EQ(outcome.partsKept, (std::vector<std::string>{part(0), part(1), part(2)}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/SplitFiles.h"
 #include "engine/texts.h"
+#include "support/JoinInProgress.h"
 #include "engine/shared_values.h"
 #include "window/FrmMain.h"
 #include "window/JoinPanel.h"
@@ -132,7 +133,7 @@ void JoinWorkflowTest::typicalJoinNextToTheParts() {
     const std::string rebuilt = set.parts + "/datos.bin";
     bool pegarDisabledWhileJoining = false;
     QString captionWhileJoining;
-    OnceWhen duringCopy([&] { return fileLength(rebuilt) >= 0; }, [&] {
+    OnceWhen duringCopy([&] { return bytesJoinedSoFar(set.parts) >= 0; }, [&] {
         pegarDisabledWhileJoining = !panel->pegar->isEnabled();
         captionWhileJoining = window->windowTitle();
     });
@@ -208,7 +209,7 @@ void JoinWorkflowTest::optionsAreReadWhenTheEngineNeedsThem() {
     JoinPanel* panel = window->Fra_pegar;
     ModalAnswerer& answers = set.answers;
     // "Borrar fuentes " ticked only while the copy runs still counts: it is read at the end.
-    OnceWhen duringCopy([&] { return fileLength(set.parts + "/datos.bin") >= 0; },
+    OnceWhen duringCopy([&] { return bytesJoinedSoFar(set.parts) >= 0; },
                         [&] { panel->chkDelete1->setChecked(true); });
     answers.press(QMessageBox::Ok);
     click(panel->pegar);
@@ -291,8 +292,8 @@ void JoinWorkflowTest::cancelDuringJoinStopsAfterTheCurrentChunk() {
     bool tilesAfterCancel = false;
     bool pegarAfterCancel = false;
     QString captionAfterCancel;
-    OnceWhen cancelMidway([&] { return fileLength(rebuilt) > 0; }, [&] {
-        writtenAtCancel = fileLength(rebuilt);
+    OnceWhen cancelMidway([&] { return bytesJoinedSoFar(set.parts) > 0; }, [&] {
+        writtenAtCancel = bytesJoinedSoFar(set.parts);
         click(panel->b_Xcancelar2);
         panelAfterCancel = panel->pos();
         tilesAfterCancel = window->caja1->isVisible() && window->caja2->isVisible();
@@ -312,9 +313,9 @@ void JoinWorkflowTest::cancelDuringJoinStopsAfterTheCurrentChunk() {
     const SeenModal& stopped = answers.seen().back();
     QCOMPARE(stopped.text, QString("Operación cancelada por el usuario...."));
     QCOMPARE(stopped.icon, QMessageBox::Critical);
-    // One more chunk (at most 512 KiB) after the Cancel, then the copy stops.
-    QVERIFY(fileLength(rebuilt) <= writtenAtCancel + 524288);
-    QVERIFY(fileLength(rebuilt) < static_cast<long long>(set.bytes.size()));
+    // The copy stopped part way, and what it had written went with it.
+    QVERIFY(writtenAtCancel < static_cast<long long>(set.bytes.size()));
+    QCOMPARE(fileLength(rebuilt), -1LL);
     QVERIFY(set.partsThere());
     checkJoinPanelReset(*window);
 }

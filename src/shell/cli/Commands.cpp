@@ -147,9 +147,10 @@ int runJoin(const JoinRequest& request) {
 
 int runInfo(const std::string& part0) {
     if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
+    const std::string refusal = CheckPart0(withFolder(part0));
     const std::optional<PartSetReport> report = InspectPartSet(withFolder(part0));
     if (!report) {
-        printErr(texts::kCorruptPart0);
+        printErr(refusal.empty() ? texts::kCorruptPart0 : refusal);
         return kExitFailure;
     }
     const PartHeader& header = report->header;
