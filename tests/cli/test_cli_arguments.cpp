@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/CliFixture.h"
+#include "support/ReadOnlyFolder.h"
 #include "engine/part_format.h"
 
 namespace zelvo::test {
@@ -27,10 +28,13 @@ TEST_P(ValidSize, BecomesThePartSizeInPart0) {
     if (c.bytes > kLargestExactCheck) {
         // Too big to cut here. A sparse source of exactly that length is refused as not longer
         // than the part size; one byte more passes that check and fails only at creating part 0
-        // in a folder that does not exist. Together they pin the part size to the byte, and
-        // the missing folder keeps a wrong size from writing gigabytes.
+        // in a folder that cannot be written. Together they pin the part size to the byte, and
+        // the read-only folder keeps a wrong size from writing gigabytes.
         const std::string source = work.file("src.bin");
-        const std::string noFolder = work.file("no-existe");
+        const std::string noFolder = work.file("solo-lectura");
+        std::filesystem::create_directory(noFolder);
+        ReadOnlyFolder readOnly(noFolder);
+        if (!readOnly.active()) GTEST_SKIP() << "cannot make a read-only folder here";
         writeFile(source, {});
         std::filesystem::resize_file(source, static_cast<std::uintmax_t>(c.bytes));
         const CliResult atSize = run({"split", source, "-s", c.text, "-d", noFolder});

@@ -97,9 +97,10 @@ TEST_F(InfoVerify, Part0ThatIsCorruptMissingOrNotAFileIsRefusedAtOnce) {
 }
 
 TEST_F(InfoVerify, InfoEscapesControlCharactersOfTheStoredName) {
-    // A hand-made header whose name holds an escape sequence and a line break.
+    // A hand-made header whose name holds an escape sequence, a line break and the Windows-1252
+    // byte 0x9D, which it leaves undefined and reads as the C1 control U+009D (a terminal's OSC).
     const std::string header = std::string("?????") + std::string("\x07\0\0\0", 4) + "?????" +
-                               "a\x1b[2Jb\nc" + "?????" + "3" + "?????" + "2" + "?????";
+                               "a\x1b[2Jb\nc\x9d" + "?????" + "3" + "?????" + "2" + "?????";
     std::vector<std::uint8_t> part0(header.begin(), header.end());
     part0.push_back('x');
     part0.push_back('y');
@@ -110,7 +111,7 @@ TEST_F(InfoVerify, InfoEscapesControlCharactersOfTheStoredName) {
     const CliResult info = run({"info", "raro.0"});
     EXPECT_EQ(info.exitCode, 0) << info.err;
     EXPECT_EQ(info.err, "");
-    EXPECT_TRUE(info.out.starts_with("name: a\\x1B[2Jb\\x0Ac\nsize: 3\n")) << info.out;
+    EXPECT_TRUE(info.out.starts_with("name: a\\x1B[2Jb\\x0Ac\\u009D\nsize: 3\n")) << info.out;
 }
 
 TEST_F(InfoVerify, VerifyOfAGoodSetWithAndWithoutCrc) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/CliFixture.h"
+#include "support/ReadOnlyFolder.h"
 #include "engine/part_format.h"
 
 namespace zelvo::test {
@@ -90,15 +91,25 @@ TEST_F(CliTest, SplitIntoAnotherFolderWithAnotherBaseAndJoinElsewhere) {
     EXPECT_EQ(readFile(work.file("salida/datos.bin")), readFile(source));
 }
 
+// A --dest folder that does not exist is named as such; one that exists but cannot be written
+// gets the write-access text, without an answer shown as if someone had typed it.
 TEST_F(CliTest, JoinIntoAFolderThatCannotBeWrittenGivesUp) {
     makeFile("datos.bin", 5000);
     ASSERT_EQ(run({"split", "datos.bin", "-s", "2K"}).exitCode, 0);
-    const CliResult join = run({"join", "datos.bin.0", "-d", "no-existe"});
+    for (const char* command : {"join", "split"}) {
+        const CliResult missing = run({command, command == std::string("join") ? "datos.bin.0" : "datos.bin", "-d", "no-existe"});
+        EXPECT_EQ(missing.exitCode, 1);
+        EXPECT_EQ(missing.out, "");
+        EXPECT_EQ(missing.err, "La carpeta [no-existe] no existe\n");
+        EXPECT_FALSE(std::filesystem::exists(work.path() / "no-existe"));
+    }
+    std::filesystem::create_directory(work.path() / "solo-lectura");
+    ReadOnlyFolder readOnly(work.file("solo-lectura"));
+    if (!readOnly.active()) GTEST_SKIP() << "cannot make a read-only folder here";
+    const CliResult join = run({"join", "datos.bin.0", "-d", "solo-lectura"});
     EXPECT_EQ(join.exitCode, 1);
-    EXPECT_EQ(join.out, "");
-    EXPECT_TRUE(join.err.ends_with("Error en la ruta indicada\n")) << join.err;
-    EXPECT_NE(join.err.find("No tiene acceso de escritura a esa ruta !"), std::string::npos) << join.err;
-    EXPECT_FALSE(std::filesystem::exists(work.path() / "no-existe"));
+    EXPECT_EQ(join.err, "No tiene acceso de escritura a esa ruta !\n\n¿Desea cancelar la operacion?\n"
+                        "Error en la ruta indicada\n");
 }
 
 TEST_F(CliTest, OverwriteIsRefusedWithoutYesAndDoneWithIt) {

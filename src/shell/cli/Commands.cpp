@@ -63,6 +63,13 @@ bool isNotRegularFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
+// The refusal of a --dest folder that is not there; empty when it is a folder.
+std::string checkDestinationFolder(const std::optional<std::string>& destination) {
+    std::error_code ignored;
+    if (!destination || std::filesystem::is_directory(*destination, ignored)) return "";
+    return "La carpeta [" + *destination + "] no existe";
+}
+
 // A result text on one line, for a `key: value` listing.
 std::string oneLine(const std::string& text) {
     std::string line;
@@ -97,6 +104,10 @@ int runSplit(const SplitRequest& request) {
         return reportUsageError("el nombre base debe ser un nombre de archivo sin \"/\": " + baseName);
     if (request.destination && request.destination->empty())
         return reportUsageError("la carpeta de destino está vacía");
+    if (const std::string missing = checkDestinationFolder(request.destination); !missing.empty()) {
+        printErr(missing);
+        return kExitFailure;
+    }
     if (isNotRegularFile(request.file)) {
         printErr("No es un archivo normal: " + request.file);
         return kExitFailure;
@@ -129,6 +140,10 @@ int runJoin(const JoinRequest& request) {
     if (request.destination && request.destination->empty())
         return reportUsageError("la carpeta de destino está vacía");
 
+    if (const std::string missing = checkDestinationFolder(request.destination); !missing.empty()) {
+        printErr(missing);
+        return kExitFailure;
+    }
     TerminalSettings settings = terminalSettings();
     settings.options[EngineOption::CheckDest] = !request.destination;
     settings.options[EngineOption::chkCrcJoin] = request.checkCrc;
@@ -142,6 +157,7 @@ int runJoin(const JoinRequest& request) {
     services.endProgress();
     if (!outcome.good()) return reportFailure(outcome);
     printOut(std::string(texts::kJobDone) + "\n" + texts::kRebuilt);
+    for (const std::string& kept : outcome.partsKept) printErr("No se pudo borrar la parte [" + kept + "]; quedo en su lugar.");
     return kExitSuccess;
 }
 

@@ -83,11 +83,16 @@ MsgResult TerminalServices::answerQuestion(const std::string& text, const std::s
     // Without a person to ask, keep what exists and give up on what cannot go on.
     const MsgResult unattended = overwrite ? MsgResult::No : MsgResult::Yes;
     printBox(text);
+    // The folder --dest named cannot be written and there is no other to offer: the question is
+    // not put, so no answer is shown as if someone had given it.
+    if (text.starts_with(kNoAccessPrefix)) {
+        std::fputs("\n", stderr);
+        return MsgResult::Yes;
+    }
     MsgResult answer = unattended;
     if (overwrite && settings_.assumeYes && !zelvo::cancelRequested.load()) {
         answer = MsgResult::Yes;
-    } else if (settings_.interactive && !zelvo::cancelRequested.load() &&
-               !text.starts_with(kNoAccessPrefix)) {
+    } else if (settings_.interactive && !zelvo::cancelRequested.load()) {
         const std::optional<MsgResult> typed = readYesNo(stderr);
         if (!typed) std::fputs("\n", stderr);
         return typed && !zelvo::cancelRequested.load() ? *typed : unattended;

@@ -17,12 +17,17 @@ std::string escapeControls(std::string_view text, bool keepLineBreaks) {
             if (byte != '\r') shown += static_cast<char>(byte);
             continue;
         }
-        if (byte >= 0x20 && byte != 0x7f) {
+        // C1 controls (U+0080 to U+009F, UTF-8 C2 80 to C2 9F) act on a terminal as C0 ones do.
+        const bool c1Control = byte == 0xC2 && i + 1 < text.size() &&
+                               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                               static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (byte >= 0x20 && byte != 0x7f && !c1Control) {
             shown += static_cast<char>(byte);
             continue;
         }
         char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+        if (c1Control) std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned char>(text[++i]));
+        else std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
         shown += escaped;
     }
     return shown;
