@@ -215,7 +215,9 @@ std::string VerifyPartSet(WindowServices& services, const std::string& part0Path
         error = sumPartData(services, path, k == 0 ? header->headerLength : 0, crc, total, header->size, buffer);
     }
     if (error.empty()) error = CheckRebuiltLength(total, header->size);
-    if (error.empty() && header->crcField >= kLowestCrcField && CrcFieldValue(crc) != header->crcField)
+    // As in the join, chkCrcJoin is read once the data have been read.
+    if (error.empty() && header->crcField >= kLowestCrcField && services.option(EngineOption::chkCrcJoin) &&
+        CrcFieldValue(crc) != header->crcField)
         error = kCrcMismatchText;
     return error.empty() ? "OK" : error;
 }

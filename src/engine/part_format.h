@@ -61,7 +61,8 @@ struct PartSetReport {
 std::optional<PartSetReport> InspectPartSet(const std::string& part0Path);
 
 // Every check of the join (header, count, gaps, lengths, total length, and the CRC-32 when one
-// is recorded) without writing anything: "OK", or the text the join would give.
+// is recorded and chkCrcJoin, read through services, asks for it) without writing anything:
+// "OK", or the text the join would give.
 std::string VerifyPartSet(WindowServices& services, const std::string& part0Path);
 
 }  // namespace zelvo

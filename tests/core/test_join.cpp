@@ -375,6 +375,7 @@ TEST_F(JoinTest, DiskFullIsReported) {
 
 TEST_F(JoinTest, VerifyAndInspectWriteNothing) {
     makeSet(13001, 1000);
+    services.options[EngineOption::chkCrcJoin] = true;
     EXPECT_EQ(VerifyPartSet(services, part(0)), "OK");
     auto report = InspectPartSet(part(0));
     ASSERT_TRUE(report);
@@ -411,6 +412,22 @@ TEST_F(JoinTest, VerifyAndInspectWriteNothing) {
     writePart0("", 5, 5, {});
     EXPECT_EQ(VerifyPartSet(services, part(0)), kCorrupt);
     EXPECT_FALSE(InspectPartSet(part(0)));
+}
+
+// Like the join, verify leaves the recorded CRC-32 alone when chkCrcJoin is off.
+TEST_F(JoinTest, VerifyChecksTheCrcOnlyWhenAskedTo) {
+    for (const bool check : {true, false}) {
+        makeSet(13001, 1000);
+        Bytes bytes = test::readFile(part(5));
+        bytes[0] ^= 1;
+        test::writeFile(part(5), bytes);
+        services.options[EngineOption::chkCrcJoin] = check;
+        services.optionReads.clear();
+        EXPECT_EQ(VerifyPartSet(services, part(0)), check ? kCrcMismatch : "OK") << check;
+        EXPECT_EQ(services.optionReads, std::vector<EngineOption>{EngineOption::chkCrcJoin}) << check;
+        fs::remove_all(dir.path() / "parts");
+        fs::create_directory(dir.path() / "parts");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
@@ -13,8 +14,9 @@
 #include "engine/result_texts.h"
 #include "engine/shared_values.h"
 #include "engine/path_helpers.h"
+#include "shell/cli/InfoJson.h"
 #include "shell/cli/InterruptSignal.h"
-#include "shell/cli/PartSizeText.h"
+#include "shell/cli/SplitSizing.h"
 #include "shell/cli/TerminalServices.h"
 #include "shell/cli/TerminalText.h"
 
@@ -23,6 +25,8 @@ namespace {
 
 // Below this a stored CRC field means the set was cut without a checksum.
 constexpr std::int32_t kLowestRecordedCrc = 700;
+// What the join says when asked to check a set cut without a checksum.
+constexpr const char* kUncheckedSetNotice = "El archivo fue cortado sin la opcion, verificar CRC !";
 
 void printOut(const std::string& text) { std::fputs(terminalLine(text).c_str(), stdout); }
 void printErr(const std::string& text) { std::fputs(terminalLine(text).c_str(), stderr); }
@@ -67,12 +71,18 @@ bool isNotRegularFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
-TerminalSettings terminalSettings() {
+TerminalSettings terminalSettings(bool quiet) {
     TerminalSettings settings;
     // Questions are printed on standard error: ask only when both ends are a terminal.
     settings.interactive = isatty(STDIN_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
-    settings.showProgress = isatty(STDERR_FILENO) == 1;
+    settings.showProgress = isatty(STDERR_FILENO) == 1 && !quiet;
     return settings;
+}
+
+// This split engine takes 32-bit part sizes. A larger part size is larger than any source it
+// accepts, so the largest 32-bit size gets the same refusal.
+std::int32_t engineSize(std::int64_t bytes) {
+    return static_cast<std::int32_t>(std::min<std::int64_t>(bytes, INT32_MAX));
 }
 
 }  // namespace
@@ -83,9 +93,6 @@ int reportUsageError(const std::string& error) {
 }
 
 int runSplit(const SplitRequest& request) {
-    const PartSize size = parsePartSize(request.sizeText);
-    if (size.verdict == PartSizeVerdict::Unparsable)
-        return reportUsageError("tamaño no válido: " + request.sizeText);
     const std::string baseName = request.baseName.value_or(fileNameOf(request.file));
     if (request.baseName && !isPlainFileName(baseName))
         return reportUsageError("el nombre base debe ser un nombre de archivo sin \"/\": " + baseName);
@@ -98,19 +105,21 @@ int runSplit(const SplitRequest& request) {
 
     zelvo::partBaseName = baseName;
     zelvo::destFolder = request.destination.value_or(folderOf(request.file));
-    TerminalSettings settings = terminalSettings();
+    TerminalSettings settings = terminalSettings(request.quiet);
     settings.options[EngineOption::chkCrc] = request.crc;
     TerminalServices services(std::move(settings));
 
-    // A size that is 0, negative or too large goes in as 0, so that the engine refuses it with its
-    // own text, after its check for a missing source.
-    const std::int32_t partSize = size.verdict == PartSizeVerdict::Valid ? size.bytes : 0;
+    const SplitPartSize size = partSizeOfSplit(request);
+    if (!size.notice.empty()) printErr(size.notice);
     armInterruptHandler();
-    const std::string result = SplitFiles(services, request.file, partSize, zelvo::destFolder);
+    const std::string result = SplitFiles(services, request.file, engineSize(size.bytes), zelvo::destFolder);
     services.endProgress();
-    if (result != kGood) return reportFailure(result);
+    if (result != kGood) {
+        const std::string advice = tooManyPartsAdvice(request.file, size.bytes);
+        return reportFailure(advice.empty() ? result : result + "\n" + advice);
+    }
 
-    printOut("Archivo cortado en " + std::to_string(zelvo::partCount) + " Partes.");
+    if (!request.quiet) printOut("Archivo cortado en " + std::to_string(zelvo::partCount) + " Partes.");
     if (request.deleteSource && !RemoveSourceAfterSplit(request.file, zelvo::destFolder)) {
         printErr("No se pudo borrar el archivo original [" + request.file + "]; las partes quedan.");
         return kExitFailure;
@@ -124,9 +133,10 @@ int runJoin(const JoinRequest& request) {
     if (request.destination && request.destination->empty())
         return reportUsageError("la carpeta de destino está vacía");
 
-    TerminalSettings settings = terminalSettings();
+    TerminalSettings settings = terminalSettings(request.quiet);
     settings.options[EngineOption::CheckDest] = !request.destination;
     settings.options[EngineOption::chkCrcJoin] = request.checkCrc;
+    settings.noticeUncheckedSet = request.checkCrcAsked;
     settings.options[EngineOption::chkDelete1] = request.deleteParts;
     settings.browsedFolder = request.destination;
     settings.assumeYes = request.assumeYes;
@@ -136,16 +146,21 @@ int runJoin(const JoinRequest& request) {
     const std::string result = pegazelvoori(services, withFolder(request.part0));
     services.endProgress();
     if (result != kGood) return reportFailure(result);
-    printOut("Trabajo terminado.\nSe ha recreado el archivo original.");
+    if (!request.quiet) printOut("Trabajo terminado.\nSe ha recreado el archivo original.");
     return kExitSuccess;
 }
 
-int runInfo(const std::string& part0) {
+int runInfo(const InfoRequest& request) {
+    const std::string& part0 = request.part0;
     if (!endsWithPart0(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
     const std::optional<PartSetReport> report = InspectPartSet(withFolder(part0));
     if (!report) {
         printErr(kCorruptText);
         return kExitFailure;
+    }
+    if (request.json) {
+        std::fputs(infoJson(*report).c_str(), stdout);
+        return kExitSuccess;
     }
     const PartHeader& header = report->header;
     char crc[16] = "none";
@@ -162,16 +177,21 @@ int runInfo(const std::string& part0) {
     return kExitSuccess;
 }
 
-int runVerify(const std::string& part0) {
+int runVerify(const VerifyRequest& request) {
+    const std::string& part0 = request.part0;
     if (!endsWithPart0(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
-    TerminalServices services(terminalSettings());
+    TerminalSettings settings = terminalSettings(request.quiet);
+    settings.options[EngineOption::chkCrcJoin] = request.checkCrc;
+    TerminalServices services(std::move(settings));
     const std::string result = VerifyPartSet(services, withFolder(part0));
     services.endProgress();
     if (result != "OK") {
         printErr(result);
         return kExitFailure;
     }
-    printOut(result);
+    const std::optional<PartHeader> header = ReadPartHeader(withFolder(part0));
+    if (request.checkCrcAsked && header && header->crcField < kLowestRecordedCrc) printErr(kUncheckedSetNotice);
+    if (!request.quiet) printOut(result);
     return kExitSuccess;
 }
 
