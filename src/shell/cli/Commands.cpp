@@ -79,6 +79,12 @@ TerminalSettings terminalSettings(bool quiet) {
     return settings;
 }
 
+// Whether part 0 at path records a CRC-32; false only for a header that was read and has none.
+bool hasRecordedCrc(const std::string& path) {
+    const std::optional<PartHeader> header = ReadPartHeader(path);
+    return !header || header->crcField >= kLowestRecordedCrc;
+}
+
 // This split engine takes 32-bit part sizes. A larger part size is larger than any source it
 // accepts, so the largest 32-bit size gets the same refusal.
 std::int32_t engineSize(std::int64_t bytes) {
@@ -189,8 +195,7 @@ int runVerify(const VerifyRequest& request) {
         printErr(result);
         return kExitFailure;
     }
-    const std::optional<PartHeader> header = ReadPartHeader(withFolder(part0));
-    if (request.checkCrcAsked && header && header->crcField < kLowestRecordedCrc) printErr(kUncheckedSetNotice);
+    if (request.checkCrcAsked && !hasRecordedCrc(withFolder(part0))) printErr(kUncheckedSetNotice);
     if (!request.quiet) printOut(result);
     return kExitSuccess;
 }
