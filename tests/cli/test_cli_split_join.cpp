@@ -209,10 +209,11 @@ TEST_F(CliTest, SplitStoresTheCrcUnlessNoCrc) {
         ASSERT_EQ(run(arguments).exitCode, 0);
         const std::vector<std::uint8_t> part0 = readFile(work.file("datos.bin.0"));
         const std::vector<std::uint8_t> field(part0.begin() + 5, part0.begin() + 9);
-        const std::int32_t crc = CrcFieldValue(crc32Update(0, original.data(), original.size()));
-        const auto byte = [crc](int k) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(crc) >> (8 * k)); };
-        const std::vector<std::uint8_t> expected =
-            c.stored ? std::vector<std::uint8_t>{byte(0), byte(1), byte(2), byte(3)} : std::vector<std::uint8_t>{7, 0, 0, 0};
+        const auto crc = static_cast<std::uint32_t>(CrcFieldValue(crc32Update(0, original.data(), original.size())));
+        const std::vector<std::uint8_t> stored = {static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8),
+                                                  static_cast<std::uint8_t>(crc >> 16),
+                                                  static_cast<std::uint8_t>(crc >> 24)};
+        const std::vector<std::uint8_t> expected = c.stored ? stored : std::vector<std::uint8_t>{7, 0, 0, 0};
         EXPECT_EQ(field, expected) << c.options.size();
     }
 }

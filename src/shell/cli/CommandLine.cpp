@@ -36,53 +36,61 @@ std::string setPartCount(CommandLine& command, const std::string& value) {
     return "";
 }
 
+// A flag that sets a field of one command's request.
+template <auto Request, auto Field, bool Value>
+std::string setFlag(CommandLine& command, const std::string&) {
+    (command.*Request).*Field = Value;
+    return "";
+}
+
+// An option whose value is kept as typed.
+template <auto Request, auto Field>
+std::string setText(CommandLine& command, const std::string& value) {
+    (command.*Request).*Field = value;
+    return "";
+}
+
+// --check-crc (Value true) and --no-check-crc: whether to check, and whether it was asked by name.
+template <auto Request, bool Value>
+std::string setCrcCheck(CommandLine& command, const std::string&) {
+    auto& request = command.*Request;
+    request.checkCrc = request.checkCrcAsked = Value;
+    return "";
+}
+
+constexpr auto kSplit = &CommandLine::split;
+constexpr auto kJoin = &CommandLine::join;
+constexpr auto kVerify = &CommandLine::verify;
+
 const std::vector<OptionRule> kSplitOptions = {
     {'s', "size", true, setPartSize},
     {'b', "size", true, setPartSize},
     {'\0', "parts", true, setPartCount},
-    {'\0', "crc", false, [](CommandLine& c, const std::string&) { c.split.crc = true; return std::string(); }},
-    {'\0', "no-crc", false, [](CommandLine& c, const std::string&) { c.split.crc = false; return std::string(); }},
-    {'d', "dest", true, [](CommandLine& c, const std::string& v) { c.split.destination = v; return std::string(); }},
-    {'n', "name", true, [](CommandLine& c, const std::string& v) { c.split.baseName = v; return std::string(); }},
-    {'\0', "delete-source", false,
-     [](CommandLine& c, const std::string&) { c.split.deleteSource = true; return std::string(); }},
-    {'q', "quiet", false, [](CommandLine& c, const std::string&) { c.split.quiet = true; return std::string(); }},
+    {'\0', "crc", false, setFlag<kSplit, &SplitRequest::crc, true>},
+    {'\0', "no-crc", false, setFlag<kSplit, &SplitRequest::crc, false>},
+    {'d', "dest", true, setText<kSplit, &SplitRequest::destination>},
+    {'n', "name", true, setText<kSplit, &SplitRequest::baseName>},
+    {'\0', "delete-source", false, setFlag<kSplit, &SplitRequest::deleteSource, true>},
+    {'q', "quiet", false, setFlag<kSplit, &SplitRequest::quiet, true>},
 };
 
 const std::vector<OptionRule> kJoinOptions = {
-    {'d', "dest", true, [](CommandLine& c, const std::string& v) { c.join.destination = v; return std::string(); }},
-    {'\0', "check-crc", false,
-     [](CommandLine& c, const std::string&) {
-         c.join.checkCrc = c.join.checkCrcAsked = true;
-         return std::string();
-     }},
-    {'\0', "no-check-crc", false,
-     [](CommandLine& c, const std::string&) {
-         c.join.checkCrc = c.join.checkCrcAsked = false;
-         return std::string();
-     }},
-    {'\0', "delete-parts", false,
-     [](CommandLine& c, const std::string&) { c.join.deleteParts = true; return std::string(); }},
-    {'y', "yes", false, [](CommandLine& c, const std::string&) { c.join.assumeYes = true; return std::string(); }},
-    {'q', "quiet", false, [](CommandLine& c, const std::string&) { c.join.quiet = true; return std::string(); }},
+    {'d', "dest", true, setText<kJoin, &JoinRequest::destination>},
+    {'\0', "check-crc", false, setCrcCheck<kJoin, true>},
+    {'\0', "no-check-crc", false, setCrcCheck<kJoin, false>},
+    {'\0', "delete-parts", false, setFlag<kJoin, &JoinRequest::deleteParts, true>},
+    {'y', "yes", false, setFlag<kJoin, &JoinRequest::assumeYes, true>},
+    {'q', "quiet", false, setFlag<kJoin, &JoinRequest::quiet, true>},
 };
 
 const std::vector<OptionRule> kVerifyOptions = {
-    {'\0', "check-crc", false,
-     [](CommandLine& c, const std::string&) {
-         c.verify.checkCrc = c.verify.checkCrcAsked = true;
-         return std::string();
-     }},
-    {'\0', "no-check-crc", false,
-     [](CommandLine& c, const std::string&) {
-         c.verify.checkCrc = c.verify.checkCrcAsked = false;
-         return std::string();
-     }},
-    {'q', "quiet", false, [](CommandLine& c, const std::string&) { c.verify.quiet = true; return std::string(); }},
+    {'\0', "check-crc", false, setCrcCheck<kVerify, true>},
+    {'\0', "no-check-crc", false, setCrcCheck<kVerify, false>},
+    {'q', "quiet", false, setFlag<kVerify, &VerifyRequest::quiet, true>},
 };
 
 const std::vector<OptionRule> kInfoOptions = {
-    {'\0', "json", false, [](CommandLine& c, const std::string&) { c.info.json = true; return std::string(); }},
+    {'\0', "json", false, setFlag<&CommandLine::info, &InfoRequest::json, true>},
 };
 
 const OptionRule* findLong(const std::vector<OptionRule>& rules, std::string_view name) {

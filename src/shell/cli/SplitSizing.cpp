@@ -63,9 +63,11 @@ SplitPartSize partSizeOfSplit(const SplitRequest& request) {
     // (or, for a missing source, refuses as missing first).
     if (!choice) return {std::max<std::int64_t>(length.value_or(1), 1), ""};
     if (choice->parts == wanted) return {choice->partSize, ""};
-    return {choice->partSize, "Ningún tamaño de parte da " + counted(wanted, "parte", "partes") +
-                                  " para este archivo; se cortará en " + counted(choice->parts, "parte", "partes") +
-                                  " de " + counted(choice->partSize, "byte", "bytes") + "."};
+    const std::string notice = "Ningún tamaño de parte da " + counted(wanted, "parte", "partes") +
+                               " para este archivo; se cortará en " +
+                               counted(choice->parts, "parte", "partes") + " de " +
+                               counted(choice->partSize, "byte", "bytes") + ".";
+    return {choice->partSize, notice};
 }
 
 std::string tooManyPartsAdvice(const std::string& file, std::int64_t partSize) {
