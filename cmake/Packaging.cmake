@@ -1,36 +1,103 @@
 # Installing (cmake --install) and the Debian package (cpack -G DEB).
-# The two programs install their own rules beside their targets; this adds the data files the
-# desktop needs and the package description.
+# The two programs install their own rules beside their targets; this adds the manual pages,
+# the shell completions, the licence, the data files the desktop needs and the package
+# description.
 
 set(ZELVO_DATA ${CMAKE_CURRENT_SOURCE_DIR}/data)
+# The date of this release, as in data/debian/changelog: the manual pages carry it, so that the
+# same sources make the same pages.
+set(ZELVO_RELEASE_EPOCH 1797033600)  # 2026-12-12
+set(ZELVO_MAINTAINER "Zelvo developers <dev@zelvo.invalid>")
+set(ZELVO_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/zelvo)
+
+# ---- Manual pages: one scdoc source each in data/man; the build makes the page and its gzip -9n
+# form (Debian's), and installs the latter.
+find_program(ZELVO_SCDOC scdoc REQUIRED)
+set(ZELVO_MAN_DIR ${CMAKE_BINARY_DIR}/man)
+set(ZELVO_MAN_PAGES zelvo-cli)
+if(ZELVO_BUILD_GUI)
+  list(APPEND ZELVO_MAN_PAGES zelvo)
+endif()
+set(ZELVO_MAN_OUTPUTS)
+foreach(page ${ZELVO_MAN_PAGES})
+  configure_file(${ZELVO_DATA}/man/${page}.1.scd ${ZELVO_MAN_DIR}/${page}.1.scd @ONLY)
+  set(roff ${ZELVO_MAN_DIR}/${page}.1)
+  # The man macros turn hyphenation back on after scdoc's .nh, with English patterns: off again.
+  add_custom_command(
+    OUTPUT ${roff} ${roff}.gz
+    COMMAND sh -c "SOURCE_DATE_EPOCH=${ZELVO_RELEASE_EPOCH} '${ZELVO_SCDOC}' < '${roff}.scd' | sed '/^\\.TH /a .nh' > '${roff}'"
+    COMMAND gzip -9nkf ${roff}
+    DEPENDS ${ZELVO_MAN_DIR}/${page}.1.scd
+    COMMENT "Manual page ${page}(1)"
+    VERBATIM)
+  list(APPEND ZELVO_MAN_OUTPUTS ${roff} ${roff}.gz)
+  install(FILES ${roff}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${ZELVO_MAN_OUTPUTS})
+
+# ---- Shell completions for zelvo-cli, where each shell looks for them. Debian's zsh reads
+# share/zsh/vendor-completions under /usr and share/zsh/site-functions under /usr/local; the
+# choice is made when installing, since the package installs under /usr whatever was configured.
+install(FILES ${ZELVO_DATA}/completions/zelvo-cli.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zelvo-cli)
+install(FILES ${ZELVO_DATA}/completions/zelvo-cli.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX MATCHES \"/usr$\")
+    set(zelvo_zsh_folder vendor-completions)
+  else()
+    set(zelvo_zsh_folder site-functions)
+  endif()
+  # file(INSTALL) puts DESTDIR in front of an absolute destination itself.
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/\${zelvo_zsh_folder}\"
+       TYPE FILE FILES \"${ZELVO_DATA}/completions/_zelvo-cli\")")
+
+# ---- Licence and Debian's documentation files: the copyright file in its machine-readable
+# form and the changelog compressed as Debian wants it.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/changelog.Debian.gz
+  COMMAND sh -c "gzip -9nc '${ZELVO_DATA}/debian/changelog' > '${CMAKE_BINARY_DIR}/changelog.Debian.gz'"
+  DEPENDS ${ZELVO_DATA}/debian/changelog
+  VERBATIM)
+add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
+install(FILES ${ZELVO_DATA}/debian/copyright ${CMAKE_BINARY_DIR}/changelog.Debian.gz
+        DESTINATION ${ZELVO_DOCDIR})
+install(FILES ${ZELVO_DATA}/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zelvo)
 
 if(ZELVO_BUILD_GUI)
   install(FILES ${ZELVO_DATA}/zelvo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${ZELVO_DATA}/zelvo-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
           RENAME zelvo.xml)
-  install(FILES ${ZELVO_DATA}/zelvo.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES ${ZELVO_DATA}/example.morvane.zelvo.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   # The help opener looks beside the program, then in ../share/zelvo.
   install(FILES ${ZELVO_DATA}/zelvo.html DESTINATION ${CMAKE_INSTALL_DATADIR}/zelvo)
   install(DIRECTORY ${ZELVO_DATA}/pictures DESTINATION ${CMAKE_INSTALL_DATADIR}/zelvo
           FILES_MATCHING PATTERN "*.png")
   install(DIRECTORY ${ZELVO_DATA}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
-          FILES_MATCHING PATTERN "*.png")
+          FILES_MATCHING PATTERN "*.png" PATTERN "*.svg")
 endif()
 
 set(CPACK_PACKAGE_NAME zelvo)
 set(CPACK_PACKAGE_VENDOR "Morvane")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "corta archivos en partes y vuelve a pegarlas")
+set(CPACK_PACKAGE_CONTACT "${ZELVO_MAINTAINER}")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "corta archivos en partes numeradas y vuelve a pegarlas")
+# Debian's extended description: lines of at most 80 characters, none starting with ".".
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "Zelvo corta un archivo en un juego de partes numeradas (nombre.0, nombre.1, ...)\n"
-  "y vuelve a crear el original a partir de ellas, comprobando partes, tamaños y,\n"
-  "si se pide, un CRC-32. Incluye una ventana de escritorio (zelvo) y un programa\n"
-  "de terminal (zelvo-cli).")
+  "Zelvo corta un archivo en un juego de partes numeradas, nombre.0, nombre.1 y\n"
+  "siguientes, y vuelve a crear el original a partir de ellas, comprobando el\n"
+  "número de partes, sus tamaños y un CRC-32 del archivo entero. Incluye una\n"
+  "ventana de escritorio (zelvo) y un programa de terminal (zelvo-cli).")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zelvo developers")
+# A Debian revision: the package's own changelog is changelog.Debian.gz.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZELVO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link come from dpkg-shlibdeps; what they load or use at run time
@@ -41,13 +108,35 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "qt6-qpa-plugins, shared-mime-info, desktop-file-utils, xdg-utils")
 include(CPack)
 
-# The package test builds the .deb into a temporary folder and unpacks it with dpkg -x.
+if(ZELVO_BUILD_TESTS)
+  set(ZELVO_TEST_PROGRAMS $<TARGET_FILE:zelvo-cli>)
+  if(ZELVO_BUILD_GUI)
+    list(APPEND ZELVO_TEST_PROGRAMS $<TARGET_FILE:zelvo>)
+  endif()
+  add_test(NAME man_pages
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/man_pages.sh
+                   ${CMAKE_BINARY_DIR} ${ZELVO_TEST_PROGRAMS})
+  add_test(NAME completions
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/completions.sh
+                   $<TARGET_FILE:zelvo-cli> ${ZELVO_DATA}/completions)
+  set_tests_properties(man_pages completions PROPERTIES TIMEOUT 180)
+endif()
+
+# The package test builds the .deb into a temporary folder, runs lintian on it and unpacks it
+# with dpkg -x.
 if(ZELVO_BUILD_TESTS AND ZELVO_BUILD_GUI AND TARGET zelvo)
+  # lintian judges the package as it is shipped: built optimised, without the sanitizers (a
+  # debug build cannot have fortified calls).
+  if(NOT ZELVO_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    set(ZELVO_LINTIAN lintian)
+  else()
+    set(ZELVO_LINTIAN no-lintian)
+  endif()
   add_test(NAME deb_package
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/deb_package.sh
-                   ${CMAKE_BINARY_DIR})
-  set_tests_properties(deb_package PROPERTIES TIMEOUT 300)
+                   ${CMAKE_BINARY_DIR} ${ZELVO_LINTIAN})
+  set_tests_properties(deb_package PROPERTIES TIMEOUT 600)
   if(TARGET test_startup_process)
-    add_dependencies(test_startup_process zelvo)
+    add_dependencies(test_startup_process zelvo zelvo-cli)
   endif()
 endif()

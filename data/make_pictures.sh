@@ -81,7 +81,8 @@ convert -size 257x144 gradient:'rgb(255,230,0)-rgb(255,96,0)' \
     -fill black -draw "rectangle 78,113 252,137" \
     "PNG32:$pictures/about.png"
 
-# --- Icon: a rounded tile in the window's gradient with a sheet cut in two.
+# --- Icon: a rounded tile in the window's gradient with a sheet cut in two. The scalable icon,
+# icons/hicolor/scalable/apps/zelvo.svg, is written by hand with the same shapes: change both.
 convert -size 256x256 xc:none \
     \( -size 232x232 gradient:'rgb(255,255,0)-rgb(255,104,0)' \
        \( -size 232x232 xc:none -fill white -draw "roundrectangle 0,0 231,231 40,40" \) \

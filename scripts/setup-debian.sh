@@ -7,6 +7,10 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-liberation desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev
   xvfb xauth imagemagick time clang
+  # manual pages (scdoc makes them; man-db renders them in the tests)
+  scdoc man-db
+  # the tests: info --json read back, the completions in their shells, the package checked
+  nlohmann-json3-dev bash zsh fish lintian appstream
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -14,7 +18,11 @@ for p in "${packages[@]}"; do
 done
 if ((${#missing[@]})); then
   sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null ||
+      { echo "setup-debian.sh: run it as root (su -c 'bash scripts/setup-debian.sh') or install sudo" >&2; exit 1; }
+    sudo_cmd=(sudo)
+  fi
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -4,53 +4,40 @@
 #include <optional>
 
 #include "cli/CliFixture.h"
-#include "support/ReadOnlyFolder.h"
 #include "engine/part_format.h"
 
 namespace zelvo::test {
 namespace {
 
 const std::string kTooSmall = "Ese archivo es mas pequeño que el tamaño del corte\n";
-const std::string kWrongSize = "Tamaño incorrecto\n";
 // Sizes up to this are checked exactly by cutting a file one byte longer into two parts.
 constexpr std::int64_t kLargestExactCheck = 4 * 1024 * 1024;
 
 struct ValidSizeCase {
-    std::string text;
+    std::vector<std::string> option;  // the size option as typed
     std::int64_t bytes;
 };
-void PrintTo(const ValidSizeCase& c, std::ostream* os) { *os << c.text << " -> " << c.bytes; }
+void PrintTo(const ValidSizeCase& c, std::ostream* os) {
+    for (const std::string& word : c.option) *os << word << " ";
+    *os << "-> " << c.bytes;
+}
 
 class ValidSize : public CliTest, public ::testing::WithParamInterface<ValidSizeCase> {};
 
 TEST_P(ValidSize, BecomesThePartSizeInPart0) {
     const ValidSizeCase& c = GetParam();
+    std::vector<std::string> arguments = {"split", "src.bin"};
+    arguments.insert(arguments.end(), c.option.begin(), c.option.end());
     if (c.bytes > kLargestExactCheck) {
-        // Too big to cut here. A sparse source of exactly that length is refused as not longer
-        // than the part size; one byte more passes that check and fails only at creating part 0
-        // in a folder that cannot be written. Together they pin the part size to the byte, and
-        // the read-only folder keeps a wrong size from writing gigabytes.
-        const std::string source = work.file("src.bin");
-        const std::string noFolder = work.file("solo-lectura");
-        std::filesystem::create_directory(noFolder);
-        ReadOnlyFolder readOnly(noFolder);
-        if (!readOnly.active()) GTEST_SKIP() << "cannot make a read-only folder here";
-        writeFile(source, {});
-        std::filesystem::resize_file(source, static_cast<std::uintmax_t>(c.bytes));
-        const CliResult atSize = run({"split", source, "-s", c.text, "-d", noFolder});
-        EXPECT_EQ(atSize.exitCode, 1);
-        EXPECT_EQ(atSize.err, kTooSmall);
-        if (c.bytes == std::numeric_limits<std::int32_t>::max()) return;  // nothing larger fits the field
-
-        std::filesystem::resize_file(source, static_cast<std::uintmax_t>(c.bytes) + 1);
-        const CliResult aboveSize = run({"split", source, "-s", c.text, "-d", noFolder});
-        EXPECT_EQ(aboveSize.exitCode, 1);
-        EXPECT_TRUE(aboveSize.err.starts_with("No se puede crear el archivo [" + noFolder))
-            << aboveSize.err;
+        // Too big to cut here; a small source shows the size was taken (not refused as wrong).
+        makeFile("src.bin", 10);
+        const CliResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, kTooSmall);
         return;
     }
-    const std::string source = makeFile("src.bin", static_cast<std::size_t>(c.bytes) + 1);
-    const CliResult result = run({"split", source, "--size", c.text});
+    makeFile("src.bin", static_cast<std::size_t>(c.bytes) + 1);
+    const CliResult result = run(arguments);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "Archivo cortado en 2 Partes.\n");
     const std::optional<PartHeader> header = ReadPartHeader(work.file("src.bin.0"));
@@ -60,56 +47,65 @@ TEST_P(ValidSize, BecomesThePartSizeInPart0) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sizes, ValidSize,
-    ::testing::Values(ValidSizeCase{"1", 1}, ValidSizeCase{"1000", 1000},
-                      ValidSizeCase{"007", 7},
-                      ValidSizeCase{"1.38M", 1447034},          // floor(1.38 x 1,048,576)
-                      ValidSizeCase{"1M", 1048576}, ValidSizeCase{"1m", 1048576},
-                      ValidSizeCase{"2K", 2048}, ValidSizeCase{"1.5K", 1536},
-                      ValidSizeCase{"0.1K", 102},               // 102.4 cut down
-                      ValidSizeCase{"1.1K", 1126},              // 1126.4 cut down
-                      ValidSizeCase{"1.5KB", 1500}, ValidSizeCase{"1.44MB", 1440000},
-                      ValidSizeCase{"2.50kb", 2500},
-                      ValidSizeCase{"0.001G", 1073741},         // 1,073,741.824 cut down
-                      ValidSizeCase{"0.001GB", 1000000},
-                      ValidSizeCase{"1.999999999M", 2097151},
-                      ValidSizeCase{"1.0000000001M", 1048576},
-                      ValidSizeCase{"0.99999999999999999999K", 1023},  // no rounding up to 1024
-                      ValidSizeCase{"2147483647", 2147483647}, ValidSizeCase{"1.99G", 2136746229},
-                      ValidSizeCase{"2GB", 2000000000}));
+    OptionSpellings, ValidSize,
+    ::testing::Values(ValidSizeCase{{"-s1000"}, 1000}, ValidSizeCase{{"-s", "1000"}, 1000},
+                      ValidSizeCase{{"--size=1000"}, 1000}, ValidSizeCase{{"--size", "1000"}, 1000},
+                      ValidSizeCase{{"-b", "1000"}, 1000}, ValidSizeCase{{"-b1000"}, 1000}));
 
-class IncorrectSize : public CliTest, public ::testing::WithParamInterface<std::string> {};
+ValidSizeCase sized(const std::string& text, std::int64_t bytes) { return {{"-s", text}, bytes}; }
 
-TEST_P(IncorrectSize, IsRefusedAndNothingIsWritten) {
-    const std::string source = makeFile("src.bin", 5000);
-    const CliResult result = run({"split", source, "-s", GetParam()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, kWrongSize);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(listing(), std::set<std::string>{"src.bin"});
+INSTANTIATE_TEST_SUITE_P(
+    SizeSpellings, ValidSize,
+    ::testing::Values(sized("1", 1), sized("007", 7),
+                      sized("2K", 2048), sized("2k", 2048), sized("2KiB", 2048), sized("2kib", 2048),
+                      sized("2KB", 2000), sized("2kb", 2000), sized("1.5K", 1536), sized("1.5KB", 1500),
+                      sized("0.1K", 102),  // 102.4 cut down
+                      sized("1M", 1048576), sized("1m", 1048576), sized("1MiB", 1048576), sized("1MIB", 1048576),
+                      sized("1MB", 1000000), sized("1Mb", 1000000), sized("1.38M", 1447034),
+                      sized("1.44MB", 1440000), sized("1.999999999M", 2097151),
+                      sized("0.001G", 1073741), sized("0.001GiB", 1073741), sized("0.001GB", 1000000),
+                      sized("0.000001T", 1099511), sized("0.000001tib", 1099511), sized("0.000001TB", 1000000),
+                      sized("0.99999999999999999999K", 1023),  // no rounding up to 1024
+                      // Beyond what can be cut here: taken, then too big for a small source.
+                      sized("2147483647", 2147483647), sized("2147483648", 2147483648),
+                      sized("2G", 2147483648), sized("3GB", 3000000000), sized("1T", 1099511627776),
+                      sized("1TiB", 1099511627776), sized("1tb", 1000000000000),
+                      sized("9223372036854775807", 9223372036854775807)));
 
-    const CliResult missing = run({"split", "no-existe.bin", "-s", GetParam()});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "Archivo NO existe!\n");  // the engine's order of checks holds
+class UnusableSize : public CliTest, public ::testing::WithParamInterface<std::string> {};
+
+// A size that cannot cut any file is a usage error, said in the split's own words, before the
+// source is even looked at.
+TEST_P(UnusableSize, IsAUsageErrorAndNothingIsWritten) {
+    makeFile("src.bin", 5000);
+    for (const char* file : {"src.bin", "no-existe.bin"}) {
+        const CliResult result = run({"split", file, "--size=" + GetParam()});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(result.err.starts_with("zelvo-cli: Tamaño incorrecto: " + GetParam() + "\nUso: zelvo-cli"))
+            << result.err;
+        EXPECT_EQ(listing(), std::set<std::string>{"src.bin"});
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, IncorrectSize,
-                         ::testing::Values("0", "000", "0K", "0.0001K", "-5", "-1.5M", "2147483648",
-                                           "2G", "2.2GB", "99999999999", "99999999999999999999K"));
+INSTANTIATE_TEST_SUITE_P(Sizes, UnusableSize,
+                         ::testing::Values("0", "000", "0K", "0.0001K", "-5", "-1.5M", "9223372036854775808",
+                                           "8388608T", "99999999999999999999K", "", "abc", "1.5", "1.",
+                                           ".5M", "1,5M", "12X", "1.2.3M", "M", "1MBB", "1B", " 1M", "1M ",
+                                           "--5", "-", "1e6", "+5"));
 
-class UnparsableSize : public CliTest, public ::testing::WithParamInterface<std::string> {};
-
-TEST_P(UnparsableSize, IsAUsageError) {
-    const std::string source = makeFile("src.bin", 5000);
-    const CliResult result = run({"split", source, "--size=" + GetParam()});
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find("Uso: zelvo-cli"), std::string::npos) << result.err;
-    EXPECT_EQ(listing(), std::set<std::string>{"src.bin"});
+TEST_F(CliTest, SizeAndPartsTogetherOrABadCountAreUsageErrors) {
+    makeFile("src.bin", 5000);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"split", "src.bin", "-s", "1K", "--parts", "3"},
+          {"split", "src.bin", "--parts", "0"}, {"split", "src.bin", "--parts=-2"},
+          {"split", "src.bin", "--parts", "2.5"}}) {
+        const CliResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments.back();
+        EXPECT_NE(result.err.find("Uso: zelvo-cli"), std::string::npos) << result.err;
+        EXPECT_EQ(listing(), std::set<std::string>{"src.bin"});
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Sizes, UnparsableSize,
-                         ::testing::Values("", "abc", "1.5", "1.", ".5M", "1,5M", "12X", "1.2.3M", "M",
-                                           "1MBB", " 1M", "1M ", "--5", "-", "1e6", "+5"));
 
 struct UsageCase {
     std::vector<std::string> arguments;
@@ -141,6 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"split", "a", "--size"}, "falta el valor de --size"},
         UsageCase{{"split", "a", "-x"}, "opción desconocida: -x"},
         UsageCase{{"split", "a", "--crc=1"}, "la opción --crc no lleva valor"},
+        UsageCase{{"split", "a", "-s"}, "falta el valor de -s"},
+        UsageCase{{"split", "a", "-qx"}, "opción desconocida: -x"},
+        UsageCase{{"split", "a", "-s", "0"}, "Tamaño incorrecto: 0"},
+        UsageCase{{"split", "a", "--parts", "cero"}, "número de partes incorrecto: cero"},
         UsageCase{{"split", "a", "--yes"}, "opción desconocida: --yes"},
         UsageCase{{"split", "a", "-n", "../escape"},
                   "el nombre base debe ser un nombre de archivo sin \"/\": ../escape"},
@@ -149,6 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"split", "a", "--dest="}, "la carpeta de destino está vacía"},
         UsageCase{{"join", "a.1"}, "la parte 0 debe terminar en \".0\": a.1"},
         UsageCase{{"join", "a.0", "--crc"}, "opción desconocida: --crc"},
+        UsageCase{{"join", "a.0", "--no-crc"}, "opción desconocida: --no-crc"},
+        UsageCase{{"info", "a.0", "--quiet"}, "opción desconocida: --quiet"},
+        UsageCase{{"verify", "a.0", "--json"}, "opción desconocida: --json"},
         UsageCase{{"info", "a.0", "b.0"}, "info necesita exactamente un archivo"},
         UsageCase{{"info", "a.0", "-y"}, "opción desconocida: -y"},
         UsageCase{{"verify", "a.txt"}, "la parte 0 debe terminar en \".0\": a.txt"}));
@@ -159,7 +162,20 @@ TEST_F(CliTest, HelpGoesToStandardOutput) {
         const CliResult result = run(arguments);
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_TRUE(result.out.starts_with("Uso: zelvo-cli split ARCHIVO")) << result.out;
-        EXPECT_NE(result.out.find("--delete-parts"), std::string::npos);
+        for (const char* needed : {"--delete-parts", "--no-crc", "--no-check-crc", "--parts", "--json",
+                                   "--quiet", "--version", "BASE.999", "280 bytes", "unos 50 bytes",
+                                   "2,147,483,647", "Windows-1252"})
+            EXPECT_NE(result.out.find(needed), std::string::npos) << needed;
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST_F(CliTest, VersionGoesToStandardOutput) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--version"}, {"split", "datos.bin", "--version"}}) {
+        const CliResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, "zelvo-cli " ZELVO_VERSION "\n");
         EXPECT_EQ(result.err, "");
     }
 }

@@ -1,5 +1,11 @@
 // zelvo-cli info and verify: they report on a part set and write nothing.
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 
@@ -37,7 +43,7 @@ protected:
     std::vector<std::uint8_t> makeSet(bool crc) {
         const std::vector<std::uint8_t> original = readFile(makeFile("a.txt", 2'500'000));
         std::vector<std::string> arguments = {"split", "a.txt", "-s", "1M", "--delete-source"};
-        if (crc) arguments.push_back("--crc");
+        if (!crc) arguments.push_back("--no-crc");
         const CliResult split = run(arguments);
         EXPECT_EQ(split.exitCode, 0) << split.err;
         return original;
@@ -114,6 +120,78 @@ TEST_F(InfoVerify, InfoEscapesControlCharactersOfTheStoredName) {
     EXPECT_TRUE(info.out.starts_with("name: a\\x1B[2Jb\\x0Ac\\u009D\nsize: 3\n")) << info.out;
 }
 
+// The plain report's "key: value" lines.
+std::map<std::string, std::string> infoFields(const std::string& lines) {
+    std::map<std::string, std::string> fields;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+        const auto colon = line.find(": ");
+        if (colon != std::string::npos) fields[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+    return fields;
+}
+
+// info --json, read back with a JSON parser, says what the plain report says: the same keys,
+// sizes and counts as numbers, crc as its hex digits or null.
+TEST_F(InfoVerify, InfoJsonHoldsThePlainReport) {
+    const std::vector<std::string> numbers = {"size", "part-size", "header-length", "parts-found", "parts-expected"};
+    const std::vector<std::function<void()>> sets = {
+        [this] { makeSet(true); },
+        [this] { makeSet(false); },
+        [this] {
+            makeSet(true);
+            std::filesystem::remove(work.file("a.txt.2"));
+        },
+    };
+    for (const auto& makeThisSet : sets) {
+        makeThisSet();
+        const CliResult plain = run({"info", "a.txt.0"});
+        const CliResult json = run({"info", "a.txt.0", "--json"});
+        ASSERT_EQ(json.exitCode, 0) << json.err;
+        EXPECT_EQ(json.err, "");
+        const nlohmann::json object = nlohmann::json::parse(json.out);
+        const std::map<std::string, std::string> fields = infoFields(plain.out);
+        ASSERT_TRUE(object.is_object());
+        EXPECT_EQ(object.size(), fields.size());
+        for (const auto& [key, value] : fields) {
+            ASSERT_TRUE(object.contains(key)) << key;
+            if (std::find(numbers.begin(), numbers.end(), key) != numbers.end()) {
+                ASSERT_TRUE(object[key].is_number_integer()) << key;
+                EXPECT_EQ(std::to_string(object[key].get<std::int64_t>()), value) << key;
+            } else if (key == "crc" && value == "none") {
+                EXPECT_TRUE(object[key].is_null());
+            } else {
+                ASSERT_TRUE(object[key].is_string()) << key;
+                EXPECT_EQ(object[key].get<std::string>(), value) << key;
+            }
+        }
+        for (const char* name : {"a.txt.0", "a.txt.1", "a.txt.2"}) std::filesystem::remove(work.file(name));
+    }
+}
+
+TEST_F(InfoVerify, InfoJsonKeepsAnAccentedNameAndEscapesControls) {
+    writeFile(work.file("año €.txt"), randomBytes(3000, 4));
+    ASSERT_EQ(run({"split", "año €.txt", "-s", "1K", "-n", "ano"}).exitCode, 0);
+    const CliResult accented = run({"info", "ano.0", "--json"});
+    ASSERT_EQ(accented.exitCode, 0) << accented.err;
+    EXPECT_EQ(nlohmann::json::parse(accented.out)["name"], "año €.txt");
+
+    const std::string header = std::string("?????") + std::string("\x07\0\0\0", 4) + "?????" +
+                               "a\x1b[2Jb\nc" + "?????" + "3" + "?????" + "2" + "?????";
+    std::vector<std::uint8_t> part0(header.begin(), header.end());
+    part0.push_back('x');
+    part0.push_back('y');
+    writeFile(work.file("raro.0"), part0);
+    writeFile(work.file("raro.1"), {'z'});
+    const CliResult controls = run({"info", "raro.0", "--json"});
+    if (controls.exitCode == 1) {
+        EXPECT_EQ(controls.err, kCorrupt);  // a reader may refuse such a name outright
+        return;
+    }
+    EXPECT_EQ(controls.out.find('\x1b'), std::string::npos) << controls.out;
+    EXPECT_EQ(nlohmann::json::parse(controls.out)["name"], "a\x1b[2Jb\nc");
+}
+
 TEST_F(InfoVerify, VerifyOfAGoodSetWithAndWithoutCrc) {
     for (bool crc : {false, true}) {
         makeSet(crc);
@@ -135,18 +213,40 @@ TEST_F(InfoVerify, VerifyReportsAMissingPart) {
     EXPECT_EQ(verify.err, "Lo siento, NO puedo hallar el archivo [./a.txt.1] \nLa operacion se cancelara ......\n");
 }
 
-TEST_F(InfoVerify, VerifyReportsACrcMismatch) {
+// Checked by default, like the join; --no-check-crc leaves the checksum alone.
+TEST_F(InfoVerify, VerifyReportsACrcMismatchUnlessTold) {
     makeSet(true);
     std::vector<std::uint8_t> part1 = readFile(work.file("a.txt.1"));
     part1[1000] ^= 0x01;
     writeFile(work.file("a.txt.1"), part1);
-    const CliResult verify = run({"verify", "a.txt.0"});
-    EXPECT_EQ(verify.exitCode, 1);
-    EXPECT_EQ(verify.out, "");
-    EXPECT_EQ(verify.err,
-              "El CRC del archivo origen con el creado, NO coinciden!\n\n"
-              "Alguna de las partes debe estar dañada o faltan partes..\n");
+    for (const char* option : {"--check-crc", "--quiet"}) {
+        const CliResult verify = run({"verify", "a.txt.0", option});
+        EXPECT_EQ(verify.exitCode, 1);
+        EXPECT_EQ(verify.out, "");
+        EXPECT_EQ(verify.err,
+                  "El CRC del archivo origen con el creado, NO coinciden!\n\n"
+                  "Alguna de las partes debe estar dañada o faltan partes..\n");
+    }
+    const CliResult unchecked = run({"verify", "a.txt.0", "--no-check-crc"});
+    EXPECT_EQ(unchecked.exitCode, 0) << unchecked.err;
+    EXPECT_EQ(unchecked.out, "OK\n");
+    EXPECT_EQ(unchecked.err, "");
     EXPECT_FALSE(std::filesystem::exists(work.file("a.txt")));
+}
+
+TEST_F(InfoVerify, VerifyWithCheckCrcOfASetCutWithoutOneWarns) {
+    makeSet(false);
+    const std::pair<const char*, std::string> cases[] = {
+        {"--check-crc", "El archivo fue cortado sin la opcion, verificar CRC !\n"},
+        {"--no-check-crc", ""},
+        {"-q", ""},
+    };
+    for (const auto& [option, err] : cases) {
+        const CliResult verify = run({"verify", "a.txt.0", option});
+        EXPECT_EQ(verify.exitCode, 0) << option;
+        EXPECT_EQ(verify.out, std::string(option) == "-q" ? "" : "OK\n") << option;
+        EXPECT_EQ(verify.err, err) << option;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/CliFixture.h"
+#include "engine/crc32.h"
 #include "support/ReadOnlyFolder.h"
 #include "engine/part_format.h"
 
@@ -14,6 +15,10 @@ namespace zelvo::test {
 namespace {
 
 const std::string kJoined = "Trabajo terminado.\nSe ha recreado el archivo original.\n";
+const std::string kCrcMismatch =
+    "El CRC del archivo origen con el creado, NO coinciden!\n\n"
+    "Alguna de las partes debe estar dañada o faltan partes..\n";
+const std::string kUncheckedNotice = "El archivo fue cortado sin la opcion, verificar CRC !\n";
 const std::string kOverwriteQuestion = "El archivo [datos.bin] ya existe!\n¿Desea sobre-escribirlo? [s/n] ";
 
 std::string splitReport(int parts) { return "Archivo cortado en " + std::to_string(parts) + " Partes.\n"; }
@@ -34,7 +39,7 @@ TEST_P(RoundTrip, JoinRebuildsTheSplitFile) {
     const std::string source = makeFile("datos.bin", c.length);
     const std::vector<std::uint8_t> original = readFile(source);
     std::vector<std::string> splitArguments = {"split", "datos.bin", "-s", c.size};
-    if (c.crc) splitArguments.push_back("--crc");
+    if (!c.crc) splitArguments.push_back("--no-crc");
 
     const CliResult split = run(splitArguments);
     ASSERT_EQ(split.exitCode, 0) << split.err;
@@ -45,9 +50,8 @@ TEST_P(RoundTrip, JoinRebuildsTheSplitFile) {
     EXPECT_EQ(header->crcField >= 700, c.crc);
 
     ASSERT_EQ(std::filesystem::remove(source), true);
-    std::vector<std::string> joinArguments = {"join", "datos.bin.0"};
-    if (c.crc) joinArguments.push_back("--check-crc");
-    const CliResult join = run(joinArguments);
+    // Checked by default; a set cut without a checksum joins without a word about it.
+    const CliResult join = run({"join", "datos.bin.0"});
     ASSERT_EQ(join.exitCode, 0) << join.err;
     EXPECT_EQ(join.out, kJoined);
     EXPECT_EQ(join.err, "");
@@ -202,13 +206,187 @@ TEST_F(CliTest, SourceThatCannotBeDeletedIsReportedAndThePartsStay) {
     EXPECT_EQ(std::filesystem::file_size(work.path() / "partes" / "datos.bin.2"), 904u);
 }
 
-TEST_F(CliTest, JoinWithCheckCrcOnASetCutWithoutOneWarnsAndGoesOn) {
-    const std::string source = makeFile("datos.bin", 5000);
+TEST_F(CliTest, SplitStoresTheCrcUnlessNoCrc) {
+    const std::vector<std::uint8_t> original = readFile(makeFile("datos.bin", 5000));
+    struct Case {
+        std::vector<std::string> options;
+        bool stored;
+    };
+    const Case cases[] = {{{}, true}, {{"--crc"}, true}, {{"--no-crc"}, false}, {{"--no-crc", "--crc"}, true},
+                          {{"--crc", "--no-crc"}, false}};
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"split", "datos.bin", "-s", "2K"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(run(arguments).exitCode, 0);
+        const std::vector<std::uint8_t> part0 = readFile(work.file("datos.bin.0"));
+        const std::vector<std::uint8_t> field(part0.begin() + 5, part0.begin() + 9);
+        const auto crc = static_cast<std::uint32_t>(CrcFieldValue(crc32Update(0, original.data(), original.size())));
+        const std::vector<std::uint8_t> stored = {static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8),
+                                                  static_cast<std::uint8_t>(crc >> 16),
+                                                  static_cast<std::uint8_t>(crc >> 24)};
+        const std::vector<std::uint8_t> expected = c.stored ? stored : std::vector<std::uint8_t>{7, 0, 0, 0};
+        EXPECT_EQ(field, expected) << c.options.size();
+    }
+}
+
+// Checked by default: a flipped byte in one part fails the join, and nothing under the
+// original's name (nor anything else) is left beside the parts.
+TEST_F(CliTest, FlippedByteFailsADefaultJoinAndLeavesNoRebuiltFile) {
+    makeFile("datos.bin", 5000);
     ASSERT_EQ(run({"split", "datos.bin", "-s", "2K", "--delete-source"}).exitCode, 0);
-    const CliResult join = run({"join", "datos.bin.0", "--check-crc"});
-    EXPECT_EQ(join.exitCode, 0);
+    std::vector<std::uint8_t> part1 = readFile(work.file("datos.bin.1"));
+    part1[100] ^= 0x10;
+    writeFile(work.file("datos.bin.1"), part1);
+
+    const CliResult join = run({"join", "datos.bin.0"});
+    EXPECT_EQ(join.exitCode, 1);
+    EXPECT_EQ(join.out, "");
+    EXPECT_EQ(join.err, kCrcMismatch);
+    EXPECT_EQ(listing(), (std::set<std::string>{"datos.bin.0", "datos.bin.1", "datos.bin.2"}));
+}
+
+TEST_F(CliTest, NoCheckCrcJoinsADamagedSet) {
+    const std::vector<std::uint8_t> original = readFile(makeFile("datos.bin", 5000));
+    ASSERT_EQ(run({"split", "datos.bin", "-s", "2K", "--delete-source"}).exitCode, 0);
+    std::vector<std::uint8_t> part1 = readFile(work.file("datos.bin.1"));
+    part1[100] ^= 0x10;
+    writeFile(work.file("datos.bin.1"), part1);
+
+    const CliResult join = run({"join", "datos.bin.0", "--no-check-crc"});
+    EXPECT_EQ(join.exitCode, 0) << join.err;
     EXPECT_EQ(join.out, kJoined);
-    EXPECT_EQ(join.err, "El archivo fue cortado sin la opcion, verificar CRC !\n");
+    EXPECT_EQ(join.err, "");
+    std::vector<std::uint8_t> damaged = original;
+    damaged[2048 + 100] ^= 0x10;
+    EXPECT_EQ(readFile(work.file("datos.bin")), damaged);
+}
+
+// A set cut without a checksum joins either way; only a --check-crc given by name (and not
+// taken back by a later --no-check-crc) brings the notice.
+TEST_F(CliTest, UncheckedSetNoticeOnlyWhenTheCheckWasAskedFor) {
+    const std::vector<std::uint8_t> original = readFile(makeFile("datos.bin", 5000));
+    ASSERT_EQ(run({"split", "datos.bin", "-s", "2K", "--no-crc", "--delete-source"}).exitCode, 0);
+    struct Case {
+        std::vector<std::string> options;
+        std::string err;
+    };
+    const Case cases[] = {{{}, ""},
+                          {{"--check-crc"}, kUncheckedNotice},
+                          {{"--no-check-crc"}, ""},
+                          {{"--check-crc", "--no-check-crc"}, ""},
+                          {{"--no-check-crc", "--check-crc"}, kUncheckedNotice}};
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"join", "datos.bin.0"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliResult join = run(arguments);
+        EXPECT_EQ(join.exitCode, 0) << join.err;
+        EXPECT_EQ(join.out, kJoined);
+        EXPECT_EQ(join.err, c.err) << c.options.size();
+        EXPECT_EQ(readFile(work.file("datos.bin")), original);
+        std::filesystem::remove(work.file("datos.bin"));
+    }
+}
+
+struct PartsCase {
+    std::string name;
+    std::size_t length;
+    std::string wanted;
+    std::int64_t partSize;
+    int parts;
+    std::string notice;  // on standard error, before the result
+};
+void PrintTo(const PartsCase& c, std::ostream* os) { *os << c.name; }
+
+class SplitIntoParts : public CliTest, public ::testing::WithParamInterface<PartsCase> {};
+
+TEST_P(SplitIntoParts, GivesPartsOfOneSizeAndJoinsBack) {
+    const PartsCase& c = GetParam();
+    const std::vector<std::uint8_t> original = readFile(makeFile("datos.bin", c.length));
+    const CliResult split = run({"split", "datos.bin", "--parts", c.wanted, "--delete-source"});
+    ASSERT_EQ(split.exitCode, 0) << split.err;
+    EXPECT_EQ(split.out, splitReport(c.parts));
+    EXPECT_EQ(split.err, c.notice);
+    const std::optional<PartHeader> header = ReadPartHeader(work.file("datos.bin.0"));
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->partSize, c.partSize);
+    EXPECT_EQ(listing().size(), static_cast<std::size_t>(c.parts));
+    for (int k = 1; k < c.parts - 1; ++k)
+        EXPECT_EQ(std::filesystem::file_size(work.file("datos.bin." + std::to_string(k))),
+                  static_cast<std::uintmax_t>(c.partSize)) << k;
+    const std::uintmax_t last = std::filesystem::file_size(work.file("datos.bin." + std::to_string(c.parts - 1)));
+    EXPECT_EQ(last, c.length - static_cast<std::size_t>(c.partSize) * static_cast<std::size_t>(c.parts - 1));
+
+    const CliResult join = run({"join", "datos.bin.0"});
+    ASSERT_EQ(join.exitCode, 0) << join.err;
+    EXPECT_EQ(readFile(work.file("datos.bin")), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, SplitIntoParts,
+    ::testing::Values(
+        PartsCase{"Divides", 12'000, "4", 3000, 4, ""},
+        PartsCase{"DoesNotDivide", 10'000, "3", 3334, 3, ""},  // 3334 + 3334 + 3332
+        PartsCase{"TwoParts", 5, "2", 3, 2, ""},
+        PartsCase{"ThousandParts", 1'000'001, "1000", 1001, 1000, ""},
+        PartsCase{"NoSizeGivesSix", 10, "6", 2, 5,
+                  "Ningún tamaño de parte da 6 partes para este archivo; se cortará en 5 partes de 2 bytes.\n"},
+        PartsCase{"OnePartIsNoSplit", 10, "1", 5, 2,
+                  "Ningún tamaño de parte da 1 parte para este archivo; se cortará en 2 partes de 5 bytes.\n"},
+        PartsCase{"MorePartsThanBytes", 10, "20", 1, 10,
+                  "Ningún tamaño de parte da 20 partes para este archivo; se cortará en 10 partes de 1 byte.\n"},
+        PartsCase{"MoreThanAThousand", 1'000'000, "5000", 1001, 1000,
+                  "Ningún tamaño de parte da 5,000 partes para este archivo; se cortará en 1,000 partes de "
+                  "1,001 bytes.\n"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(CliTest, PartsOfAFileTooShortOrMissingLeaveTheRefusalToTheSplit) {
+    makeFile("uno.bin", 1);
+    const CliResult tooShort = run({"split", "uno.bin", "--parts", "2"});
+    EXPECT_EQ(tooShort.exitCode, 1);
+    EXPECT_EQ(tooShort.err, "Ese archivo es mas pequeño que el tamaño del corte\n");
+    const CliResult missing = run({"split", "no-existe.bin", "--parts", "2"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "Archivo NO existe!\n");
+    EXPECT_EQ(listing(), std::set<std::string>{"uno.bin"});
+}
+
+// 10,000 bytes in parts of 10 would be 1000 whole parts, one too many: the message names 11, and
+// 11 works.
+TEST_F(CliTest, TooManyPartsNamesTheSmallestSizeThatWorks) {
+    makeFile("datos.bin", 10'000);
+    const CliResult refused = run({"split", "datos.bin", "-s", "10"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err,
+              "Si usamos ese tamaño saldran 1,000 o mas partes....\n\nSolo puedo cortar hasta 999 segmentos.\n"
+              "El tamaño más pequeño que da como mucho 1,000 partes es 11 bytes (-s 11).\n");
+    EXPECT_EQ(listing(), std::set<std::string>{"datos.bin"});
+
+    const CliResult split = run({"split", "datos.bin", "-s", "11"});
+    EXPECT_EQ(split.exitCode, 0) << split.err;
+    EXPECT_EQ(split.out, splitReport(910));
+}
+
+TEST_F(CliTest, QuietPrintsNothingOnSuccess) {
+    const std::vector<std::uint8_t> original = readFile(makeFile("datos.bin", 5000));
+    const std::vector<std::vector<std::string>> steps = {
+        {"split", "datos.bin", "-s", "2K", "-q", "--delete-source"},
+        {"verify", "datos.bin.0", "--quiet"},
+        {"join", "-q", "datos.bin.0"},
+    };
+    for (const std::vector<std::string>& arguments : steps) {
+        const CliResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 0) << arguments.front() << ": " << result.err;
+        EXPECT_EQ(result.out, "") << arguments.front();
+        EXPECT_EQ(result.err, "") << arguments.front();
+    }
+    EXPECT_EQ(readFile(work.file("datos.bin")), original);
+
+    // A failure still says why.
+    const CliResult failed = run({"join", "-q", "datos.bin.0"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_TRUE(failed.err.ends_with("Usuario cancelo la operación\n")) << failed.err;
 }
 
 TEST_F(CliTest, SplitOfAMissingFileOrAFolderIsRefused) {

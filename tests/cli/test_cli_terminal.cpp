@@ -96,6 +96,17 @@ TEST_F(OnTerminal, ProgressLineIsDrawnAndClearedBeforeTheReport) {
     EXPECT_TRUE(beforeReport.starts_with("\r")) << beforeReport;
 }
 
+TEST_F(OnTerminal, QuietDrawsNoProgressLine) {
+    const std::vector<std::uint8_t> original = readFile(makeFile("datos.bin", 24 * 1024 * 1024));
+    const TerminalRun split = runOnTerminal({"split", "datos.bin", "-s", "4M", "-q", "--delete-source"});
+    EXPECT_EQ(split.exitCode, 0) << split.screen;
+    EXPECT_EQ(split.screen, "");
+    const TerminalRun join = runOnTerminal({"join", "--quiet", "datos.bin.0"});
+    EXPECT_EQ(join.exitCode, 0) << join.screen;
+    EXPECT_EQ(join.screen, "");
+    EXPECT_EQ(readFile(work.file("datos.bin")), original);
+}
+
 TEST_F(OnTerminal, OverwriteQuestionIsAnsweredOnTheTerminal) {
     const std::vector<std::uint8_t> original = makeSetAndAnotherFile();
     const std::vector<std::uint8_t> other = readFile(work.file("datos.bin"));

@@ -500,6 +500,22 @@ TEST_F(JoinTest, VerifyAndInspectWriteNothing) {
     EXPECT_FALSE(InspectPartSet(part(0)));
 }
 
+// Like the join, verify leaves the recorded CRC-32 alone when chkCrcJoin is off.
+TEST_F(JoinTest, VerifyChecksTheCrcOnlyWhenAskedTo) {
+    for (const bool check : {true, false}) {
+        makeSet(13001, 1000);
+        Bytes bytes = test::readFile(part(5));
+        bytes[0] ^= 1;
+        test::writeFile(part(5), bytes);
+        services.options[EngineOption::chkCrcJoin] = check;
+        services.optionReads.clear();
+        EXPECT_EQ(VerifyPartSet(services, part(0)).text, check ? kCrcMismatch : "good") << check;
+        EXPECT_EQ(services.optionReads, std::vector<EngineOption>{EngineOption::chkCrcJoin}) << check;
+        fs::remove_all(dir.path() / "parts");
+        fs::create_directory(dir.path() / "parts");
+    }
+}
+
 }  // namespace
 }  // namespace zelvo
 

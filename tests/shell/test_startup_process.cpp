@@ -69,7 +69,30 @@ private slots:
         QCOMPARE(process.readAllStandardOutput(), QByteArray());
         const QByteArray error = process.readAllStandardError();
         QCOMPARE(error.count('\n'), 1);
-        QVERIFY2(error.contains("zelvo-cli"), error.constData());
+        // The terminal program is named where it lies, beside this one.
+        QVERIFY2(error.contains(" " ZELVO_BINARY_DIR "/zelvo-cli "), error.constData());
+    }
+
+    // Help and version need no display either.
+    void helpAndVersionWithoutDisplay() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            environment.remove(name);
+        }
+        const std::pair<QString, QByteArray> cases[] = {
+            {"--version", "zelvo " ZELVO_VERSION "\n"},
+            {"--help", "Uso: zelvo [ARCHIVO]\n"},
+            {"-h", "Uso: zelvo [ARCHIVO]\n"},
+        };
+        for (const auto& [argument, start] : cases) {
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            process.start(kProgram, {argument});
+            QVERIFY(process.waitForFinished(30000));
+            QCOMPARE(process.exitCode(), 0);
+            QVERIFY2(process.readAllStandardOutput().startsWith(start), qPrintable(argument));
+            QCOMPARE(process.readAllStandardError(), QByteArray());
+        }
     }
 
     // While one copy runs, another ends at once without touching its path; after kill -9 of the

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,21 @@
 #include "shell/single_instance.h"
 #include "window/FrmMain.h"
 
+#ifndef ZELVO_VERSION
+#error "the build defines ZELVO_VERSION"
+#endif
+
 namespace {
+
+const char* const kHelpText =
+    "Uso: zelvo [ARCHIVO]\n"
+    "     zelvo --help | --version\n"
+    "\n"
+    "Sin ARCHIVO abre la ventana de Zelvo. Con una parte 0 (un nombre que termina en\n"
+    "\".0\") la pega en seguida; con cualquier otro archivo ofrece cortarlo en partes\n"
+    "de 1,048,576 bytes. Necesita una pantalla; para la terminal está zelvo-cli.\n"
+    "  -h, --help     muestra esta ayuda\n"
+    "  --version      muestra el nombre y la versión del programa\n";
 
 bool IsSet(const char* variable) {
     const char* value = std::getenv(variable);
@@ -21,13 +36,38 @@ bool DisplayAvailable() {
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
 }
 
+// The terminal program beside this one (both are built and installed into one folder), or its
+// bare name when it is not there.
+std::string TerminalProgramPath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "zelvo-cli";
+    const std::filesystem::path beside = self.parent_path() / "zelvo-cli";
+    return std::filesystem::is_regular_file(beside, error) ? beside.string() : "zelvo-cli";
+}
+
+// "--help" or "--version" as the only argument: the text to print, else nothing.
+const char* ProgramInfoText(int argc, char** argv) {
+    static const std::string version = std::string("zelvo ") + ZELVO_VERSION + "\n";
+    if (argc != 2) return nullptr;
+    const std::string argument = argv[1];
+    if (argument == "--help" || argument == "-h") return kHelpText;
+    if (argument == "--version") return version.c_str();
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const char* text = ProgramInfoText(argc, argv)) {
+        std::fputs(text, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (!DisplayAvailable()) {
-        std::fputs("zelvo: no hay pantalla disponible (DISPLAY y WAYLAND_DISPLAY sin valor); "
-                   "use zelvo-cli para cortar y pegar archivos desde la terminal.\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "zelvo: no hay pantalla disponible (DISPLAY y WAYLAND_DISPLAY sin valor); "
+                     "use %s para cortar y pegar archivos desde la terminal.\n",
+                     TerminalProgramPath().c_str());
         return 1;
     }
     QApplication app(argc, argv);

@@ -1,36 +1,58 @@
 // What the user asked for on the command line, before anything is touched on disk.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace zelvo::cli {
 
-enum class CommandKind { Help, Split, Join, Info, Verify };
+enum class CommandKind { Help, Version, Split, Join, Info, Verify };
+
+// "1.38M", the window's preset size.
+inline constexpr std::int64_t kDefaultPartSize = 1447034;
 
 struct SplitRequest {
     std::string file;
-    std::string sizeText = "1.38M";
-    bool crc = false;
+    std::optional<std::int64_t> partSize;   // --size; kDefaultPartSize when neither is given
+    std::optional<std::int64_t> partCount;  // --parts; never together with partSize
+    bool crc = true;
     std::optional<std::string> destination;
     std::optional<std::string> baseName;
     bool deleteSource = false;
+    bool quiet = false;
 };
 
 struct JoinRequest {
     std::string part0;
     std::optional<std::string> destination;
-    bool checkCrc = false;
+    bool checkCrc = true;
+    // --check-crc was the last word on the check: a set cut without a checksum gets a notice.
+    bool checkCrcAsked = false;
     bool deleteParts = false;
     bool assumeYes = false;
+    bool quiet = false;
+};
+
+struct VerifyRequest {
+    std::string part0;
+    bool checkCrc = true;
+    bool checkCrcAsked = false;  // as for JoinRequest
+    bool quiet = false;
+};
+
+struct InfoRequest {
+    std::string part0;
+    bool json = false;
 };
 
 struct CommandLine {
     CommandKind kind = CommandKind::Help;
     SplitRequest split;
     JoinRequest join;
-    std::string part0;  // info and verify
+    VerifyRequest verify;
+    InfoRequest info;
 };
 
 struct ParsedCommandLine {
@@ -38,14 +60,19 @@ struct ParsedCommandLine {
     std::string error;                   // the usage error, in Spanish
 };
 
-// Reads the arguments after the program name. "--help" or "-h" anywhere asks for help;
-// "--" ends the options; long options also take their value as "--size=1M". The size text
-// is kept as typed: judging it is left to the split.
+// Reads the arguments after the program name. "--help" or "-h" anywhere asks for help, and
+// "--version" for the version, unless "--" came before; "--" ends the options. Long options
+// take their value as "--size 1M" or "--size=1M", short ones as "-s 1M" or "-s1M", and short
+// flags may be bundled ("-qy"). Of two options that contradict each other (--crc, --no-crc)
+// the last counts. A size or count that cannot cut a file is a usage error, in the split's own
+// words ("Tamaño incorrecto").
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // The short usage lines, for usage errors.
 std::string usageLines();
 // The full help text.
 std::string helpText();
+// The version line: "zelvo-cli " + the version.
+std::string versionLine();
 
 }  // namespace zelvo::cli

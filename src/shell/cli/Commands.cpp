@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
@@ -14,8 +15,9 @@
 #include "engine/pegazelvoori.h"
 #include "engine/text_helpers.h"
 #include "engine/texts.h"
+#include "shell/cli/InfoJson.h"
 #include "shell/cli/InterruptSignal.h"
-#include "shell/cli/PartSizeText.h"
+#include "shell/cli/SplitSizing.h"
 #include "shell/cli/TerminalServices.h"
 #include "shell/cli/TerminalText.h"
 
@@ -70,22 +72,18 @@ std::string checkDestinationFolder(const std::optional<std::string>& destination
     return "La carpeta [" + *destination + "] no existe";
 }
 
-// A result text on one line, for a `key: value` listing.
-std::string oneLine(const std::string& text) {
-    std::string line;
-    for (char c : text) {
-        if (c == '\r') continue;
-        line += c == '\n' ? ' ' : c;
-    }
-    return TrimBlanks(line);
-}
-
-TerminalSettings terminalSettings() {
+TerminalSettings terminalSettings(bool quiet) {
     TerminalSettings settings;
     // Questions are printed on standard error: ask only when both ends are a terminal.
     settings.interactive = isatty(STDIN_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
-    settings.showProgress = isatty(STDERR_FILENO) == 1;
+    settings.showProgress = isatty(STDERR_FILENO) == 1 && !quiet;
     return settings;
+}
+
+// Whether part 0 at path records a CRC-32; false only for a header that was read and has none.
+bool hasRecordedCrc(const std::string& path) {
+    const std::optional<PartHeader> header = ReadPartHeader(path);
+    return !header || header->crcField >= kLowestCrcField;
 }
 
 }  // namespace
@@ -96,9 +94,6 @@ int reportUsageError(const std::string& error) {
 }
 
 int runSplit(const SplitRequest& request) {
-    const PartSize size = parsePartSize(request.sizeText);
-    if (size.verdict == PartSizeVerdict::Unparsable)
-        return reportUsageError("tamaño no válido: " + request.sizeText);
     const std::string baseName = request.baseName.value_or(fileNameOf(request.file));
     if (request.baseName && !isPlainFileName(baseName))
         return reportUsageError("el nombre base debe ser un nombre de archivo sin \"/\": " + baseName);
@@ -113,20 +108,25 @@ int runSplit(const SplitRequest& request) {
         return kExitFailure;
     }
 
-    TerminalSettings settings = terminalSettings();
+    TerminalSettings settings = terminalSettings(request.quiet);
     settings.options[EngineOption::chkCrc] = request.crc;
     TerminalServices services(std::move(settings));
 
-    // A size that is 0, negative or too large goes in as 0, so that the engine refuses it with its
-    // own text, after its check for a missing source.
+    const SplitPartSize size = partSizeOfSplit(request);
+    if (!size.notice.empty()) printErr(size.notice);
     const zelvo::SplitRequest split{request.file, request.destination.value_or(folderOf(request.file)), baseName,
-                                    size.verdict == PartSizeVerdict::Valid ? size.bytes : 0};
+                                    size.bytes};
     armInterruptHandler();
     const SplitOutcome outcome = SplitFiles(services, split);
     services.endProgress();
-    if (!outcome.good()) return reportFailure(outcome);
+    if (!outcome.good()) {
+        const std::string advice = tooManyPartsAdvice(request.file, size.bytes);
+        Outcome shown = outcome;
+        if (!advice.empty()) shown.text += "\n" + advice;
+        return reportFailure(shown);
+    }
 
-    printOut(texts::PartsWritten(outcome.partCount));
+    if (!request.quiet) printOut(texts::PartsWritten(outcome.partCount));
     if (request.deleteSource && !RemoveSourceAfterSplit(request.file, split.destinationFolder)) {
         printErr("No se pudo borrar el archivo original [" + request.file + "]; las partes quedan.");
         return kExitFailure;
@@ -144,9 +144,10 @@ int runJoin(const JoinRequest& request) {
         printErr(missing);
         return kExitFailure;
     }
-    TerminalSettings settings = terminalSettings();
+    TerminalSettings settings = terminalSettings(request.quiet);
     settings.options[EngineOption::CheckDest] = !request.destination;
     settings.options[EngineOption::chkCrcJoin] = request.checkCrc;
+    settings.noticeUncheckedSet = request.checkCrcAsked;
     settings.options[EngineOption::chkDelete1] = request.deleteParts;
     settings.browsedFolder = request.destination;
     settings.assumeYes = request.assumeYes;
@@ -156,18 +157,23 @@ int runJoin(const JoinRequest& request) {
     const JoinOutcome outcome = pegazelvoori(services, {withFolder(request.part0)});
     services.endProgress();
     if (!outcome.good()) return reportFailure(outcome);
-    printOut(std::string(texts::kJobDone) + "\n" + texts::kRebuilt);
+    if (!request.quiet) printOut(std::string(texts::kJobDone) + "\n" + texts::kRebuilt);
     for (const std::string& kept : outcome.partsKept) printErr("No se pudo borrar la parte [" + kept + "]; quedo en su lugar.");
     return kExitSuccess;
 }
 
-int runInfo(const std::string& part0) {
+int runInfo(const InfoRequest& request) {
+    const std::string& part0 = request.part0;
     if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
     const std::string refusal = CheckPart0(withFolder(part0));
     const std::optional<PartSetReport> report = InspectPartSet(withFolder(part0));
     if (!report) {
         printErr(refusal.empty() ? texts::kCorruptPart0 : refusal);
         return kExitFailure;
+    }
+    if (request.json) {
+        std::fputs(infoJson(*report).c_str(), stdout);
+        return kExitSuccess;
     }
     const PartHeader& header = report->header;
     char crc[16] = "none";
@@ -180,19 +186,21 @@ int runInfo(const std::string& part0) {
     printOut("header-length: " + std::to_string(header.headerLength));
     printOut("parts-found: " + std::to_string(report->partsFound));
     printOut("parts-expected: " + std::to_string(report->partsExpected));
-    printOut("status: " + terminalField(report->problem.empty() ? "completo" : oneLine(report->problem)));
+    printOut("status: " + terminalField(infoStatus(*report)));
     return kExitSuccess;
 }
 
-int runVerify(const std::string& part0) {
+int runVerify(const VerifyRequest& request) {
+    const std::string& part0 = request.part0;
     if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
-    TerminalSettings settings = terminalSettings();
-    settings.options[EngineOption::chkCrcJoin] = true;
+    TerminalSettings settings = terminalSettings(request.quiet);
+    settings.options[EngineOption::chkCrcJoin] = request.checkCrc;
     TerminalServices services(std::move(settings));
     const Outcome outcome = VerifyPartSet(services, withFolder(part0));
     services.endProgress();
     if (!outcome.good()) return reportFailure(outcome);
-    printOut("OK");
+    if (request.checkCrcAsked && !hasRecordedCrc(withFolder(part0))) printErr(texts::kSplitWithoutCrc);
+    if (!request.quiet) printOut("OK");
     return kExitSuccess;
 }
 

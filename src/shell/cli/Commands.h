@@ -18,7 +18,7 @@ int reportUsageError(const std::string& error);
 
 int runSplit(const SplitRequest& request);
 int runJoin(const JoinRequest& request);
-int runInfo(const std::string& part0);
-int runVerify(const std::string& part0);
+int runInfo(const InfoRequest& request);
+int runVerify(const VerifyRequest& request);
 
 }  // namespace zelvo::cli

@@ -17,6 +17,8 @@ namespace {
 // question of the engines asks whether to cancel, so Yes there gives up.
 // The write-test question after the one folder --dest gave: nothing else can be offered.
 const std::string kNoAccessPrefix = "No tiene acceso";
+// The join's notice that a set cut without a checksum cannot be checked.
+
 // The medium prompts of the join ask for Enter once the part is back.
 const std::string kEnterMarker = "[Enter]";
 
@@ -71,6 +73,7 @@ TerminalServices::TerminalServices(TerminalSettings settings)
 
 MsgResult TerminalServices::showMessage(const std::string& text, MsgButtons buttons, MsgIcon,
                                         const std::string& title) {
+    if (title == texts::kSkippingCheckTitle && !settings_.noticeUncheckedSet) return MsgResult::Ok;
     progress_.clear();
     if (buttons != MsgButtons::Ok) return answerQuestion(text, title);
     std::fputs(terminalLine(text).c_str(), stderr);

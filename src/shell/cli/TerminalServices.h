@@ -13,7 +13,11 @@
 namespace zelvo::cli {
 
 struct TerminalSettings {
-    std::map<EngineOption, bool> options;
+    // zelvo-cli stores and checks the CRC-32 unless told not to; the join rebuilds next to part 0.
+    std::map<EngineOption, bool> options{{EngineOption::chkCrc, true},
+                                         {EngineOption::CheckDest, true},
+                                         {EngineOption::chkCrcJoin, true},
+                                         {EngineOption::chkDelete1, false}};
     // What the folder browser returns the first time it is asked; afterwards it gives up ("").
     std::optional<std::string> browsedFolder;
     // Answers the overwrite question Yes without asking.
@@ -22,6 +26,9 @@ struct TerminalSettings {
     bool interactive = false;
     // Whether the progress line is drawn on standard error.
     bool showProgress = false;
+    // Whether the join's notice that a set was cut without a checksum is shown. Checking is the
+    // default, so the notice is news only to someone who asked for the check by name.
+    bool noticeUncheckedSet = false;
 };
 
 class TerminalServices : public WindowServices {

@@ -14,8 +14,11 @@ int runCommand(const zelvo::cli::CommandLine& command) {
     switch (command.kind) {
         case CommandKind::Split: return zelvo::cli::runSplit(command.split);
         case CommandKind::Join: return zelvo::cli::runJoin(command.join);
-        case CommandKind::Info: return zelvo::cli::runInfo(command.part0);
-        case CommandKind::Verify: return zelvo::cli::runVerify(command.part0);
+        case CommandKind::Info: return zelvo::cli::runInfo(command.info);
+        case CommandKind::Verify: return zelvo::cli::runVerify(command.verify);
+        case CommandKind::Version:
+            std::fputs(zelvo::cli::versionLine().c_str(), stdout);
+            return zelvo::cli::kExitSuccess;
         case CommandKind::Help: break;
     }
     std::fputs(zelvo::cli::helpText().c_str(), stdout);

@@ -1,0 +1,49 @@
+# bash completion for zelvo-cli
+
+_zelvo_cli() {
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local prev=${COMP_WORDS[COMP_CWORD - 1]}
+    local command="" i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+            split | join | info | verify)
+                command=${COMP_WORDS[i]}
+                break
+                ;;
+        esac
+    done
+    if [[ -z $command ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "split join info verify --help --version" -- "$cur")
+        return
+    fi
+
+    case $prev in
+        -d | --dest)
+            mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            return
+            ;;
+        -s | -b | --size | --parts | -n | --name)
+            return
+            ;;
+    esac
+
+    local options="-h --help --version"
+    case $command in
+        split) options+=" -s -b --size --parts --crc --no-crc -d --dest -n --name --delete-source -q --quiet" ;;
+        join) options+=" -d --dest --check-crc --no-check-crc --delete-parts -y --yes -q --quiet" ;;
+        info) options+=" --json" ;;
+        verify) options+=" --check-crc --no-check-crc -q --quiet" ;;
+    esac
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+        return
+    fi
+    # split takes any file; the others take a part 0, found inside folders too.
+    if [[ $command == split ]]; then
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    else
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.0' -- "$cur")
+    fi
+}
+
+complete -o filenames -F _zelvo_cli zelvo-cli

@@ -1,0 +1,81 @@
+#include "shell/cli/SplitSizing.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "engine/pegazelvoori.h"
+
+namespace zelvo::cli {
+namespace {
+
+// The split's own limits: the source longer than one part, fewer than 1000 whole parts.
+bool splitAccepts(std::int64_t length, std::int64_t partSize) {
+    return partSize >= 1 && length > partSize && length / partSize < kMostParts;
+}
+
+std::int64_t ceilingDivision(std::int64_t length, std::int64_t divisor) {
+    return (length - 1) / divisor + 1;
+}
+
+// The length of the regular file at path; nothing when it cannot be read or is no regular file.
+std::optional<std::int64_t> regularFileLength(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+std::string withCommas(std::int64_t value) { return ponComa(std::to_string(value)); }
+
+// "1 parte", "5 partes", "1,000 partes".
+std::string counted(std::int64_t count, const std::string& one, const std::string& many) {
+    return withCommas(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::optional<PartCountChoice> choosePartCount(std::int64_t length, std::int64_t wanted) {
+    if (length < 2) return std::nullopt;
+    const std::int64_t reachable = std::clamp<std::int64_t>(wanted, 2, kMostParts);
+    // The count falls as the part size grows: the smallest size giving at most `reachable`
+    // parts gives the largest count not above it, and one byte less the smallest count above.
+    std::int64_t lower = ceilingDivision(length, reachable);
+    if (!splitAccepts(length, lower)) ++lower;
+    const PartCountChoice below{lower, ceilingDivision(length, lower)};
+    if (below.parts == wanted) return below;
+    const std::int64_t upper = lower - 1;
+    if (!splitAccepts(length, upper)) return below;
+    const PartCountChoice above{upper, ceilingDivision(length, upper)};
+    const auto distance = [wanted](const PartCountChoice& choice) {
+        return choice.parts > wanted ? choice.parts - wanted : wanted - choice.parts;
+    };
+    return distance(above) < distance(below) ? above : below;
+}
+
+std::int64_t smallestPartSizeWithinLimit(std::int64_t length) { return length / kMostParts + 1; }
+
+SplitPartSize partSizeOfSplit(const SplitRequest& request) {
+    if (!request.partCount) return {request.partSize.value_or(kDefaultPartSize), ""};
+    const std::int64_t wanted = *request.partCount;
+    const std::optional<std::int64_t> length = regularFileLength(request.file);
+    const std::optional<PartCountChoice> choice = length ? choosePartCount(*length, wanted) : std::nullopt;
+    // No count is possible: a size as long as the source, which the split refuses as too small
+    // (or, for a missing source, refuses as missing first).
+    if (!choice) return {std::max<std::int64_t>(length.value_or(1), 1), ""};
+    if (choice->parts == wanted) return {choice->partSize, ""};
+    const std::string notice = "Ningún tamaño de parte da " + counted(wanted, "parte", "partes") +
+                               " para este archivo; se cortará en " +
+                               counted(choice->parts, "parte", "partes") + " de " +
+                               counted(choice->partSize, "byte", "bytes") + ".";
+    return {choice->partSize, notice};
+}
+
+std::string tooManyPartsAdvice(const std::string& file, std::int64_t partSize) {
+    const std::optional<std::int64_t> length = regularFileLength(file);
+    if (!length || partSize < 1 || *length <= partSize || *length / partSize < kMostParts) return "";
+    const std::int64_t smallest = smallestPartSizeWithinLimit(*length);
+    return "El tamaño más pequeño que da como mucho 1,000 partes es " + withCommas(smallest) +
+           " bytes (-s " + std::to_string(smallest) + ").";
+}
+
+}  // namespace zelvo::cli

@@ -1,0 +1,46 @@
+// The part size of a split: from --size, or from the number of parts --parts asks for; and the
+// advice when a size gives too many parts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "shell/cli/CommandLine.h"
+
+namespace zelvo::cli {
+
+// A split gives at most this many parts (base.0 to base.999).
+inline constexpr std::int64_t kMostParts = 1000;
+
+struct PartCountChoice {
+    std::int64_t partSize = 0;
+    std::int64_t parts = 0;
+};
+
+// The part size that cuts length bytes into wanted parts of one size, the last one shorter or
+// equal, when some part size gives exactly that many parts within the split's limits (length
+// longer than the part size, floor(length / part size) below 1000); otherwise the part size
+// whose count is nearest to wanted, the smaller count on a tie. Nothing when length is below 2,
+// which no part size can cut.
+std::optional<PartCountChoice> choosePartCount(std::int64_t length, std::int64_t wanted);
+
+// The smallest part size that cuts length bytes into at most 1000 parts (the split accepts it):
+// floor(length / 1000) + 1.
+std::int64_t smallestPartSizeWithinLimit(std::int64_t length);
+
+struct SplitPartSize {
+    std::int64_t bytes = 0;  // the part size to split with
+    std::string notice;      // for standard error when --parts could not be met exactly, or ""
+};
+
+// The part size for request: its --size, the default, or what --parts asks for given the
+// source's length. When the source cannot be measured or is too short for any split, a size
+// that leaves the refusal to the split's own checks and texts.
+SplitPartSize partSizeOfSplit(const SplitRequest& request);
+
+// After a failed split of file with partSize: when the file's length gives 1000 parts or more,
+// the smallest part size that works, as a line to show; "" otherwise.
+std::string tooManyPartsAdvice(const std::string& file, std::int64_t partSize);
+
+}  // namespace zelvo::cli
