@@ -205,6 +205,11 @@ std::string ElapsedText(std::int64_t elapsedSeconds) {
     return "Demore solo:  " + text + "\r\n\r\n";
 }
 
+std::string BaseNameRefusal(std::string_view baseName) {
+    if (baseName.find_first_of("/\\") == std::string_view::npos) return "";
+    return "Lo siento, el nombre de las partes no puede llevar \"/\" ni \"\\\" !";
+}
+
 std::string TrimBlanks(std::string_view text) {
     std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return "";

@@ -108,7 +108,8 @@ bool SplitPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void SplitPanel::lblInitialize_Click() {
     // A split already running keeps the button disabled; its caption must not start another.
-    if (!lblInitialize->isEnabled()) return;
+    // (Its own state: the whole panel is disabled while out of view.)
+    if (!lblInitialize->isEnabledTo(this)) return;
     pushbutton(*lblInitialize);
     frmMain->setWindowTitle(FrmMain::captionBusy);
     lblInitialize->setEnabled(false);
@@ -122,6 +123,7 @@ void SplitPanel::lblInitialize_Click() {
     }
     partBaseName = QString::fromStdString(TrimBlanks(textOf(txt_newname))).toLower().toStdString();
     if (partBaseName.empty()) partBaseName = FileNameOf(textOf(frmMain->txtSFName));
+    if (refuseBaseName()) return;
     if (chkOrigen->isChecked()) {
         destFolder = FolderOf(textOf(frmMain->txtSFName));
         cortar_archivo();
@@ -130,6 +132,20 @@ void SplitPanel::lblInitialize_Click() {
     DestinationPanel* destination = frmMain->Fra_destino;
     destination->move(pos());
     destination->btn_select_Click();
+}
+
+// A typed name that would put the parts anywhere but in the folder the question names: the box
+// says so and the panel stays open for the name to be mended.
+bool SplitPanel::refuseBaseName() {
+    const std::string refusal = BaseNameRefusal(partBaseName);
+    if (refusal.empty()) return false;
+    showRefusal(frmMain->services(), refusal);
+    partBaseName.clear();
+    frmMain->setWindowTitle(FrmMain::captionSplitOpen);
+    lblInitialize->setEnabled(true);
+    Label3->setEnabled(true);
+    txt_newname->setFocus();
+    return true;
 }
 
 void SplitPanel::b_Xcancelar_Click() {

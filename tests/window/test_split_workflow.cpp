@@ -38,8 +38,10 @@ void checkSplitSetupReset(FrmMain& window) {
     QCOMPARE(window.txtSFName->text(), QString());
     QCOMPARE(panel->txt_newname->text(), QString());
     QCOMPARE(q(partBaseName), QString());
-    QVERIFY(panel->lblInitialize->isEnabled());
-    QVERIFY(panel->Label3->isEnabled());
+    // The start button is enabled for the next split; the parked panel takes no keys.
+    QVERIFY(panel->lblInitialize->isEnabledTo(panel));
+    QVERIFY(panel->Label3->isEnabledTo(panel));
+    QVERIFY(!panel->isEnabled());
     QCOMPARE(panel->Label3->text(), QString("Metele Zelvo"));
     QVERIFY(!cancelRequested);
 }
