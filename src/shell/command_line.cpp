@@ -53,6 +53,13 @@ bool IsBlank(const std::string& text) {
     return text.find_first_not_of(' ') == std::string::npos;
 }
 
+// A path that names nothing has nothing to join or to offer: the box says so at once.
+bool ReportedMissing(WindowServices& services, const std::string& path) {
+    if (!path.empty()) return false;
+    services.showMessage("Archivo NO existe!", MsgButtons::Ok, MsgIcon::Critical, kMakerTitle);
+    return true;
+}
+
 void JoinFromCommandLine(WindowServices& services, const std::string& path) {
     const std::string result = pegazelvoori(services, path);
     if (result == "good") {
@@ -95,6 +102,7 @@ void RunCommandLine(WindowServices& services, const std::string& argument,
                     const std::function<void(bool)>& setSplitCancelVisible) {
     CommandLineServices commandLine(services);
     const std::string path = LongPathOf(argument);
+    if (ReportedMissing(commandLine, path)) return;
     if (EndsWithPartZero(path)) {
         JoinFromCommandLine(commandLine, path);
     } else {

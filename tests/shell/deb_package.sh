@@ -6,12 +6,7 @@ set -euo pipefail
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { # apt resolves the package's dependencies (a simulation: nothing is installed here).
-if command -v apt-get >/dev/null; then
-  apt-get install -s "$deb" >"$work/apt.log" 2>&1 && grep -q '^Inst zelvo ' "$work/apt.log" ||
-    { cat "$work/apt.log"; fail "apt-get cannot install the package"; }
-fi
-echo "deb_package: $*" >&2; exit 1; }
+fail() { echo "deb_package: $*" >&2; exit 1; }
 
 DESTDIR="$work/installed" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "cmake --install failed"; }
@@ -28,6 +23,7 @@ diff <(list "$work/installed") <(list "$work/unpacked") ||
 
 for file in usr/bin/zelvo usr/bin/zelvo-cli \
             usr/share/applications/zelvo.desktop usr/share/mime/packages/zelvo.xml \
+            usr/share/kio/servicemenus/zelvo.desktop \
             usr/share/metainfo/zelvo.metainfo.xml usr/share/zelvo/zelvo.html \
             usr/share/zelvo/pictures/about.png \
             usr/share/icons/hicolor/16x16/apps/zelvo.png \
@@ -44,7 +40,7 @@ fi
 
 [ "$(dpkg-deb -f "$deb" Package)" = zelvo ] || fail "wrong package name"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libc6 libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation; do
+for needed in libc6 libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation qt6-translations-l10n; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 # apt resolves the package's dependencies (a simulation: nothing is installed here).
