@@ -54,4 +54,8 @@ if(ZELVO_BUILD_TESTS AND ZELVO_BUILD_GUI AND TARGET zelvo)
   if(TARGET test_startup_process)
     add_dependencies(test_startup_process zelvo)
   endif()
+  # It installs the build folder into a temporary prefix and runs the programs there.
+  if(TARGET test_installed_copy)
+    add_dependencies(test_installed_copy zelvo zelvo-cli)
+  endif()
 endif()
