@@ -180,7 +180,8 @@ void SpanishTextsTest::everyTextQtLookedUpWasSpanish() {
 int main(int argc, char** argv) {
     prepareQtTestEnvironment();
     QApplication app(argc, argv);
-    untranslated = new UntranslatedTexts;
+    UntranslatedTexts lookups;
+    untranslated = &lookups;
     app.installTranslator(untranslated);
     // Only what is looked up once the Spanish texts are in counts.
     untranslated->missing.clear();
