@@ -27,8 +27,8 @@ public:
     void des_sel_Click();
     // "Crear nueva carpeta en la carpeta seleccionada.": the name box emptied, shown, focused.
     void des_nue_Click();
-    // "Continuar...": settles destFolder (creating the new folder when asked), puts the panel
-    // away and runs the split driver.
+    // "Continuar...": settles destFolder (the new folder when asked for, made when it is not
+    // there yet), puts the panel away and runs the split driver.
     void cmdHecho_Click();
 
     FrmMain* frmMain;
