@@ -121,9 +121,11 @@ void SplitPanel::lblInitialize_Click() {
         Label3->setEnabled(true);
         return;
     }
-    partBaseName = QString::fromStdString(TrimBlanks(textOf(txt_newname))).toLower().toStdString();
-    if (partBaseName.empty()) partBaseName = FileNameOf(textOf(frmMain->txtSFName));
-    if (refuseBaseName()) return;
+    std::string baseName =
+        QString::fromStdString(TrimBlanks(textOf(txt_newname))).toLower().toStdString();
+    if (baseName.empty()) baseName = FileNameOf(textOf(frmMain->txtSFName));
+    if (refuseBaseName(baseName)) return;
+    partBaseName = baseName;
     if (chkOrigen->isChecked()) {
         destFolder = FolderOf(textOf(frmMain->txtSFName));
         cortar_archivo();
@@ -136,11 +138,10 @@ void SplitPanel::lblInitialize_Click() {
 
 // A typed name that would put the parts anywhere but in the folder the question names: the box
 // says so and the panel stays open for the name to be mended.
-bool SplitPanel::refuseBaseName() {
-    const std::string refusal = BaseNameRefusal(partBaseName);
+bool SplitPanel::refuseBaseName(const std::string& baseName) {
+    const std::string refusal = BaseNameRefusal(baseName);
     if (refusal.empty()) return false;
     showRefusal(frmMain->services(), refusal);
-    partBaseName.clear();
     frmMain->setWindowTitle(FrmMain::captionSplitOpen);
     lblInitialize->setEnabled(true);
     Label3->setEnabled(true);

@@ -69,8 +69,8 @@ protected:
 
 private:
     void connectHandlers();
-    // True when the typed base name was refused (the box was shown).
-    bool refuseBaseName();
+    // True when baseName was refused (the box was shown).
+    bool refuseBaseName(const std::string& baseName);
     // What every way out of the panel does: start caption back, panel parked, texts emptied,
     // the window's caption set, the tiles shown.
     void putPanelAway(const char* caption);
