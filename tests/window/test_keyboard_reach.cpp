@@ -50,7 +50,7 @@ struct Scene {
 };
 
 // A source file and the window with nothing yet in view; scene() brings in what a row names.
-class Session {
+class Stage {
 public:
     bool open(const QString& name) {
         if (!split_.open(2'000'000)) return false;
@@ -122,10 +122,10 @@ private slots:
 
 void KeyboardReachTest::keysChangeNothingOutOfView() {
     QFETCH(QString, scene);
-    Session session;
-    QVERIFY(session.open(scene));
-    const Scene expected = session.scene(scene);
-    FrmMain& window = session.window();
+    Stage stage;
+    QVERIFY(stage.open(scene));
+    const Scene expected = stage.scene(scene);
+    FrmMain& window = stage.window();
     QList<QMap<QString, QString>> before;
     for (QWidget* panel : expected.outOfView) before << stateOf(panel);
     for (int round = 0; round < 12; ++round) {
@@ -137,15 +137,15 @@ void KeyboardReachTest::keysChangeNothingOutOfView() {
     for (qsizetype i = 0; i < expected.outOfView.size(); ++i) {
         QCOMPARE(stateOf(expected.outOfView[i]), before[i]);
     }
-    QCOMPARE(session.answers().unexpected(), 0);
+    QCOMPARE(stage.answers().unexpected(), 0);
 }
 
 void KeyboardReachTest::tabWalksEveryControlInViewAndNothingElse() {
     QFETCH(QString, scene);
-    Session session;
-    QVERIFY(session.open(scene));
-    const Scene expected = session.scene(scene);
-    FrmMain& window = session.window();
+    Stage stage;
+    QVERIFY(stage.open(scene));
+    const Scene expected = stage.scene(scene);
+    FrmMain& window = stage.window();
     QSet<QWidget*> reached;
     QWidget* groupStop = nullptr;
     for (int step = 0; step < 30; ++step) {
@@ -178,12 +178,12 @@ void KeyboardReachTest::tabWalksEveryControlInViewAndNothingElse() {
 
 void KeyboardReachTest::f1OpensHelpInEveryState() {
     QFETCH(QString, scene);
-    Session session;
-    QVERIFY(session.open(scene));
-    ModalAnswerer& answers = session.answers();
+    Stage stage;
+    QVERIFY(stage.open(scene));
+    ModalAnswerer& answers = stage.answers();
     const std::size_t before = answers.seen().size();
     answers.press(QMessageBox::Ok);
-    type(session.window(), Qt::Key_F1);
+    type(stage.window(), Qt::Key_F1);
     QVERIFY(answers.waitUntilAnswered());
     QCOMPARE(answers.seen().size(), before + 1);
     // No help page lies beside the tests: the box that says so is the help's answer.
