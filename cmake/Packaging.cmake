@@ -69,6 +69,10 @@ if(ZELVO_BUILD_GUI)
   install(FILES ${ZELVO_DATA}/zelvo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${ZELVO_DATA}/zelvo-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
           RENAME zelvo.xml)
+  # The "send to" action of Dolphin. With these three system-wide, an installed program writes
+  # only the desktop launcher and the Nautilus script into the home.
+  install(FILES ${ZELVO_DATA}/zelvo-servicemenu.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus RENAME zelvo.desktop)
   install(FILES ${ZELVO_DATA}/example.morvane.zelvo.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   # The help opener looks beside the program, then in ../share/zelvo.
@@ -101,9 +105,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZELVO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link come from dpkg-shlibdeps; what they load or use at run time
-# (the layout's fonts, the caches the desktop files need) is named here.
+# (the layout's fonts, Qt's Spanish texts, the caches the desktop files need) is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "qt6-qpa-plugins, shared-mime-info, desktop-file-utils, xdg-utils")
 include(CPack)
@@ -138,5 +142,9 @@ if(ZELVO_BUILD_TESTS AND ZELVO_BUILD_GUI AND TARGET zelvo)
   set_tests_properties(deb_package PROPERTIES TIMEOUT 600)
   if(TARGET test_startup_process)
     add_dependencies(test_startup_process zelvo zelvo-cli)
+  endif()
+  # It installs the build folder into a temporary prefix and runs the programs there.
+  if(TARGET test_installed_copy)
+    add_dependencies(test_installed_copy zelvo zelvo-cli)
   endif()
 endif()

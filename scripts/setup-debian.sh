@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev libisal-dev zlib1g-dev
   libgtest-dev libbenchmark-dev
-  fonts-liberation desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev
+  fonts-liberation qt6-translations-l10n desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev
   xvfb xauth imagemagick time clang
   # manual pages (scdoc makes them; man-db renders them in the tests)
   scdoc man-db

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "shell/command_line.h"
 #include "shell/single_instance.h"
 #include "shell/xdg_integration.h"
@@ -19,12 +22,28 @@ std::string ProgramPath() {
     return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
 }
 
+// The end the About window gives the program, 4 seconds after the window closed and asked any
+// running engine to stop: the lock goes and the process ends right there, not after the event
+// loops and the toolkit have unwound.
+[[noreturn]] void EndProgramAtOnce(SingleInstance& instance) {
+    instance.release();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 void SetUpWindow(FrmMain& frmMain) {
     const std::string programPath = ProgramPath();
     const XdgFolders folders = XdgFoldersFromEnvironment();
-    frmMain.registerFileType = [programPath, folders] { RegisterFileType(programPath, folders); };
-    frmMain.shortcutTick = [programPath, folders](int tick) {
-        return timer_reg_Timer(tick, programPath, folders);
+    const DesktopFilesPlace place = DesktopFilesPlaceOf(programPath);
+    // An installed copy finds the file type and the menu entry in its package: nothing of them
+    // goes into the home, where it would outlive the package.
+    if (place == DesktopFilesPlace::PerUser) {
+        frmMain.registerFileType = [programPath, folders] {
+            RegisterFileType(programPath, folders);
+        };
+    }
+    frmMain.shortcutTick = [programPath, folders, place](int tick) {
+        return timer_reg_Timer(tick, programPath, folders, place);
     };
     frmMain.setUp();
     frmMain.show();
@@ -35,6 +54,7 @@ void SetUpWindow(FrmMain& frmMain) {
 StartOutcome Form_Load(FrmMain& frmMain, SingleInstance& instance,
                        const std::vector<std::string>& arguments) {
     if (!instance.tryAcquire()) return StartOutcome::AnotherCopyRunning;
+    frmMain.endProgram = [&instance] { EndProgramAtOnce(instance); };
     if (arguments.empty()) {
         SetUpWindow(frmMain);
         return StartOutcome::WindowShown;

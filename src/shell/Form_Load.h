@@ -16,10 +16,13 @@ enum class StartOutcome {
 };
 
 // Form_Load of the main window. arguments are the program's arguments after its name, as the
-// system passed them. A second copy ends without looking at them. With a path (the first
-// argument), the command line runs without any window set-up and the window is closed, which
-// shows About. Without one, the window is set up with the file-type registration and the
-// shortcut timer for the program that is running, and shown.
+// system passed them. A second copy ends without looking at them. Otherwise the window's
+// endProgram is set: when the About window's 4 seconds are over, the lock is released and the
+// process ends at once with exit code 0. With a path (the first argument), the command line
+// runs without any window set-up and the window is closed, which shows About. Without one, the
+// window is set up with the file-type registration and the shortcut timer for the program that
+// is running (an installed copy whose package provides the file type and the menus leaves
+// those out of the home), and shown.
 StartOutcome Form_Load(FrmMain& frmMain, SingleInstance& instance,
                        const std::vector<std::string>& arguments);
 

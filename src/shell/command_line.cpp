@@ -45,6 +45,13 @@ private:
     WindowServices& window_;
 };
 
+// A path that names nothing has nothing to join or to offer: the box says so at once.
+bool ReportedMissing(WindowServices& services, const std::string& path) {
+    if (!path.empty()) return false;
+    services.showMessage(texts::kSourceMissing, MsgButtons::Ok, MsgIcon::Critical, texts::kMakerTitle);
+    return true;
+}
+
 void JoinFromCommandLine(WindowServices& services, const std::string& path) {
     const JoinOutcome outcome = pegazelvoori(services, {path});
     if (outcome.good()) {
@@ -85,6 +92,7 @@ void RunCommandLine(WindowServices& services, const std::string& argument,
                     const std::function<void(bool)>& setSplitCancelVisible) {
     CommandLineServices commandLine(services);
     const std::string path = LongPathOf(argument);
+    if (ReportedMissing(commandLine, path)) return;
     if (IsPart0Path(path)) {
         JoinFromCommandLine(commandLine, path);
     } else {

@@ -162,7 +162,6 @@ std::string MimePackage() {
            "    <comment>Parte 0 de un archivo cortado con Zelvo</comment>\n"
            "    <sub-class-of type=\"application/octet-stream\"/>\n"
            "    <icon name=\"zelvo\"/>\n"
-           "    <glob pattern=\"*.0\"/>\n"
            "    <magic priority=\"50\">\n"
            "      <match type=\"string\" offset=\"0\" value=\"?????\">\n"
            "        <match type=\"string\" offset=\"9\" value=\"?????\"/>\n"

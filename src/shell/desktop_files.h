@@ -35,8 +35,9 @@ std::optional<std::string> ServiceMenuEntry(const std::string& programPath);
 // A Nautilus script that runs the program on the first selected file.
 std::string NautilusScript(const std::string& programPath);
 
-// The shared-mime-info package for part 0 files: glob *.0 and the "?????" markers at offsets
-// 0 and 9 of the header.
+// The shared-mime-info package for part 0 files, recognised by content alone: the "?????"
+// markers at offsets 0 and 9 of the header. No name pattern: "*.0" would also claim shared
+// libraries (libGLX.so.0) and any other file whose name ends in ".0".
 std::string MimePackage();
 
 // mimeapps.list text with kPart0MimeType's default set to zelvo.desktop in

@@ -16,6 +16,8 @@ bool SingleInstance::tryAcquire() {
     return lock_.isLocked() || lock_.tryLock(0);
 }
 
+void SingleInstance::release() { lock_.unlock(); }
+
 QString SingleInstance::lockFilePath() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {

@@ -137,11 +137,13 @@ void PlaceDesktopLauncher(const std::string& programPath, const XdgFolders& fold
     WriteOwnedFile((fs::path(desktop) / kDesktopFileName).string(), *entry, 0755);
 }
 
-void PlaceSendToActions(const std::string& programPath, const XdgFolders& folders) {
+void PlaceSendToActions(const std::string& programPath, const XdgFolders& folders,
+                        DesktopFilesPlace place) {
     if (folders.dataHome.empty()) return;
     const fs::path data(folders.dataHome);
     WriteOwnedFile((data / "nautilus" / "scripts" / "Enviar a Zelvo").string(),
                    NautilusScript(programPath), 0755);
+    if (place == DesktopFilesPlace::SystemWide) return;
     // Plasma runs a service menu from the user's folder only when it is executable.
     if (const auto menu = ServiceMenuEntry(programPath)) {
         WriteOwnedFile((data / "kio" / "servicemenus" / kDesktopFileName).string(), *menu, 0755);
@@ -194,13 +196,27 @@ void RegisterFileType(const std::string& programPath, const XdgFolders& folders)
     if (entryIsOurs && !folders.configHome.empty()) SetDefaultHandler(folders.configHome);
 }
 
-bool timer_reg_Timer(int tick, const std::string& programPath, const XdgFolders& folders) {
+bool timer_reg_Timer(int tick, const std::string& programPath, const XdgFolders& folders,
+                     DesktopFilesPlace place) {
     switch (tick) {
     case 1: PlaceDesktopLauncher(programPath, folders); return true;
-    case 2: PlaceSendToActions(programPath, folders); return true;
-    case 3: PlaceMenuEntry(programPath, folders); return true;
+    case 2: PlaceSendToActions(programPath, folders, place); return true;
+    case 3:
+        if (place == DesktopFilesPlace::PerUser) PlaceMenuEntry(programPath, folders);
+        return true;
     default: return false;
     }
+}
+
+DesktopFilesPlace DesktopFilesPlaceOf(const std::string& programPath) {
+    const fs::path share = fs::path(programPath).parent_path().parent_path() / "share";
+    for (const fs::path& file : {share / "mime" / "packages" / "zelvo.xml",
+                                 share / "applications" / kDesktopFileName,
+                                 share / "kio" / "servicemenus" / kDesktopFileName}) {
+        std::error_code error;
+        if (!fs::is_regular_file(file, error)) return DesktopFilesPlace::PerUser;
+    }
+    return DesktopFilesPlace::SystemWide;
 }
 
 std::string DesktopFolder(const XdgFolders& folders) {

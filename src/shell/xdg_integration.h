@@ -18,6 +18,19 @@ struct XdgFolders {
 // Reads the folders from the environment; relative XDG values are ignored, as the rules say.
 XdgFolders XdgFoldersFromEnvironment();
 
+// Where the part 0 file type, the applications-menu entry and the Dolphin service menu of a
+// program come from.
+enum class DesktopFilesPlace {
+    PerUser,     // written into the user's folders (a copy run from its build folder)
+    SystemWide,  // installed with the program under its prefix's share folder
+};
+
+// SystemWide when the folder above programPath's folder holds, as regular files,
+// share/mime/packages/zelvo.xml, share/applications/zelvo.desktop and
+// share/kio/servicemenus/zelvo.desktop (as an install or the Debian package lays them out);
+// PerUser otherwise.
+DesktopFilesPlace DesktopFilesPlaceOf(const std::string& programPath);
+
 enum class WriteOutcome {
     Written,    // created or replaced
     Unchanged,  // our file already held exactly this content and mode
@@ -39,8 +52,11 @@ void RegisterFileType(const std::string& programPath, const XdgFolders& folders)
 
 // One tick of the shortcut timer (tick = 1, 2, 3, …): 1 places the launcher on the desktop,
 // 2 the "send to" actions (a Nautilus script and a Dolphin service menu), 3 the applications-menu
-// entry. A folder that cannot be named is skipped. Returns false from tick 4 on: stop the timer.
-bool timer_reg_Timer(int tick, const std::string& programPath, const XdgFolders& folders);
+// entry. With place SystemWide the service menu and the menu entry are the package's, and only
+// the launcher and the Nautilus script (which have no system-wide place) go into the home.
+// A folder that cannot be named is skipped. Returns false from tick 4 on: stop the timer.
+bool timer_reg_Timer(int tick, const std::string& programPath, const XdgFolders& folders,
+                     DesktopFilesPlace place = DesktopFilesPlace::PerUser);
 
 // The desktop folder: the one user-dirs.dirs names under configHome, else home/Desktop; empty
 // when the user switched the desktop off or the folder does not exist.

@@ -2,12 +2,15 @@
 
 #include <QFileDialog>
 
+#include "window/QtSettingsOff.h"
+
 namespace zelvo {
 
 std::string BrowseForFolder(QWidget* owner, const std::string& title, std::uint32_t flags,
                             int root) {
     (void)flags;
     (void)root;
+    SwitchOffQtSettings();
     const QString chosen = QFileDialog::getExistingDirectory(
         owner, QString::fromStdString(title), "/",
         QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);

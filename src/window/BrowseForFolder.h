@@ -13,10 +13,11 @@ constexpr std::uint32_t kBrowseOnlyFileSystemFolders = 1;
 // The level that lists the drives; on Linux the root of the file system, "/".
 constexpr int kBrowseRootDrives = 17;
 
-// Shows the folder browser owned by owner with the given title, starting at "/". Returns the
-// chosen folder without a trailing "/" ("/" itself stays "/"), or an empty text when the user
-// cancelled. flags and root are taken for what they ask on every call: file-system folders
-// only, starting at the top.
+// Shows the folder browser owned by owner (centred on the screen without one) with the given
+// title, starting at "/". Returns the chosen folder without a trailing "/" ("/" itself stays
+// "/"), or an empty text when the user cancelled. The browser reads and writes no settings.
+// flags and root are taken for what they ask on every call: file-system folders only,
+// starting at the top.
 std::string BrowseForFolder(QWidget* owner, const std::string& title, std::uint32_t flags,
                             int root);
 

@@ -1,9 +1,12 @@
 #include "window/CFileDialog.h"
 #include "engine/texts.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+
+#include "window/QtSettingsOff.h"
 
 namespace zelvo {
 namespace {
@@ -55,6 +58,7 @@ bool CFileDialog::Show(bool fOpen) {
         showBufferError(owner_);
         return false;
     }
+    SwitchOffQtSettings();
     QFileDialog dialog(owner_);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (!dialogTitle_.empty()) dialog.setWindowTitle(QString::fromStdString(dialogTitle_));
@@ -71,7 +75,9 @@ bool CFileDialog::Show(bool fOpen) {
         if (index < filters.size()) dialog.selectNameFilter(filters[index]);
     }
     if (!defaultExt_.empty()) dialog.setDefaultSuffix(QString::fromStdString(defaultExt_));
-    if (!initialDir_.empty()) dialog.setDirectory(QString::fromStdString(initialDir_));
+    // No folder given: the user's home, not whatever folder an earlier dialog of the run left.
+    dialog.setDirectory(initialDir_.empty() ? QDir::homePath()
+                                            : QString::fromStdString(initialDir_));
     if (!filename_.empty()) dialog.selectFile(QString::fromStdString(filename_));
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

@@ -43,7 +43,9 @@ public:
     std::int16_t MaxFileSize() const { return maxFileSize_; }
     void setMaxFileSize(std::int16_t intValue) { maxFileSize_ = intValue; }
 
-    // Shows the open dialog (fOpen true) or the save dialog (false), modal to hWndParent.
+    // Shows the open dialog (fOpen true) or the save dialog (false), modal to hWndParent,
+    // starting in InitialDir, or in the user's home folder when InitialDir is empty. The dialog
+    // reads and writes no settings.
     // OFN_FILEMUSTEXIST lets an open dialog confirm only an existing file (a name typed for a
     // file that is not there is refused, OFN_CREATEPROMPT or not); OFN_OVERWRITEPROMPT makes
     // a save dialog ask before an existing file is chosen.

@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/AskDestinationFolder.h"
 #include "engine/CreateFolderPath.h"
 #include "engine/texts.h"
@@ -37,6 +40,11 @@ std::optional<int> typedCharacter(const QKeyEvent& key) {
     const QString text = key.text();
     if (text.isEmpty() || key.key() == Qt::Key_Delete) return std::nullopt;
     return text.at(0).unicode();
+}
+
+bool isFolder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
 }
 
 QRadioButton* makeDestinationOption(QWidget* parent, const QString& name, const QString& text,
@@ -176,8 +184,10 @@ void DestinationPanel::settleNewFolder() {
     }
     if (!chosenFolder_.ends_with('/')) chosenFolder_ += '/';
     const std::string newFolder = chosenFolder_ + name.toLower().toStdString();
-    // A folder that exists already or cannot be made: the parts go into the chosen folder.
-    if (CreateFolderPath(newFolder)) chosenFolder_ = newFolder;
+    // A folder of that name that is there already is the one the user asked for; the split
+    // driver's write test still applies to it. One that cannot be made: the parts go into the
+    // chosen folder.
+    if (CreateFolderPath(newFolder) || isFolder(newFolder)) chosenFolder_ = newFolder;
 }
 
 void DestinationPanel::putPanelAway() {

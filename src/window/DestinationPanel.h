@@ -29,8 +29,9 @@ public:
     void des_sel_Click();
     // "Crear nueva carpeta en la carpeta seleccionada.": the name box emptied, shown, focused.
     void des_nue_Click();
-    // "Continuar...": settles the folder (creating the new folder when asked), puts the panel
-    // away, hands the folder to the split panel and runs the split driver.
+    // "Continuar...": settles the folder (the new folder when asked for, made when it is not
+    // there yet), puts the panel away, hands the folder to the split panel and runs the split
+    // driver.
     void cmdHecho_Click();
     // The folder chosen with the browser (and settled by "Continuar..."); empty before.
     const std::string& chosenFolder() const { return chosenFolder_; }

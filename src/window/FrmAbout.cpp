@@ -4,16 +4,19 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <utility>
+
 #include "engine/maker_info.h"
 #include "window/DrawnLook.h"
 #include "window/Pictures.h"
 
 namespace zelvo {
 
-FrmAbout::FrmAbout()
+FrmAbout::FrmAbout(std::function<void()> endProgram)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       Label1(new QLabel(kMakerEmail, this)),
-      Timer1(new QTimer(this)) {
+      Timer1(new QTimer(this)),
+      endProgram_(std::move(endProgram)) {
     setObjectName("frmabout");
     setAttribute(Qt::WA_DeleteOnClose);
     // A tool window does not keep the program alive by itself; this one must, or closing the
@@ -45,14 +48,16 @@ void FrmAbout::paintEvent(QPaintEvent*) {
     painter.drawPixmap(0, 0, picture("about"));
 }
 
-// Ends the program at once: every window goes, and every event loop, nested ones included
-// (a message box still open, say), returns.
+// Ends the program at once: every window goes, then the process, through endProgram, without
+// returning into whatever the window was doing (a message box still open, say). Without
+// endProgram every event loop, nested ones included, returns instead.
 void FrmAbout::Timer1_Timer() {
     Timer1->stop();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this) window->hide();
     }
     close();
+    if (endProgram_) endProgram_();
     QCoreApplication::exit(0);
 }
 

@@ -2,6 +2,8 @@
 // it ends the program 4 seconds after it appears.
 #pragma once
 
+#include <functional>
+
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -11,7 +13,9 @@ namespace zelvo {
 class FrmAbout : public QWidget {
     Q_OBJECT
 public:
-    FrmAbout();
+    // endProgram ends the process when the 4 seconds are over; without one, the event loops
+    // are ended instead.
+    explicit FrmAbout(std::function<void()> endProgram = {});
 
     // Shows the window centred on the screen and starts Timer1.
     void Form_Load();
@@ -24,6 +28,8 @@ protected:
 
 private:
     void Timer1_Timer();
+
+    std::function<void()> endProgram_;
 };
 
 }  // namespace zelvo

@@ -8,6 +8,9 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <utility>
+#include <vector>
+
 #include "engine/DrawProgress.h"
 #include "engine/shared_values.h"
 #include "window/CFileDialog.h"
@@ -76,8 +79,10 @@ FrmMain::FrmMain(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     background_.fill(kWindowBackground);
     buildControls();
-    // The window sees every key before the control that has the focus (F1 anywhere).
+    // The window sees every key before the control that has the focus (F1 anywhere), and
+    // every move of a panel.
     qApp->installEventFilter(this);
+    keepKeysInView();
 }
 
 FrmMain::~FrmMain() = default;
@@ -299,8 +304,39 @@ void FrmMain::tileReleased(PictureBox* tile) {
     }
 }
 
+bool FrmMain::isPanel(const QObject* object) const {
+    return object == Fra_cortar || object == Fra_pegar || object == Fra_destino;
+}
+
+bool FrmMain::inView(const QWidget* panel) const { return panel->geometry().intersects(rect()); }
+
+// A panel out of view, parked below the inner area or covered by the destination panel, is
+// disabled: it leaves the focus chain and no key reaches its controls, so Tab moves only
+// among what the user sees and a stray key cannot tick a hidden option. Disabled first, so
+// that focus leaving a panel never lands in another one going out of view.
+void FrmMain::keepKeysInView() {
+    const bool destinationInView = inView(Fra_destino);
+    const QRect destination = Fra_destino->geometry();
+    std::vector<std::pair<QWidget*, bool>> reach;
+    for (QWidget* panel : {static_cast<QWidget*>(Fra_cortar), static_cast<QWidget*>(Fra_pegar)}) {
+        const bool covered = destinationInView && destination.contains(panel->geometry());
+        reach.emplace_back(panel, inView(panel) && !covered);
+    }
+    reach.emplace_back(Fra_destino, destinationInView);
+    for (const auto& [panel, reachable] : reach) {
+        if (!reachable) panel->setEnabled(false);
+    }
+    for (const auto& [panel, reachable] : reach) {
+        if (reachable) panel->setEnabled(true);
+    }
+}
+
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Move && isPanel(watched)) {
+        keepKeysInView();
+        return false;
+    }
     if (type == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this &&
@@ -367,7 +403,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 void FrmMain::Form_QueryUnload() {
     cancelRequested = true;
     if (about_) return;
-    about_ = new FrmAbout();
+    about_ = new FrmAbout(endProgram);
     about_->Form_Load();
 }
 

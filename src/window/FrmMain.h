@@ -45,6 +45,10 @@ public:
     // 3 ...; a false answer, or no function at all, stops the timer.
     std::function<bool(int)> shortcutTick;
 
+    // Set by start-up; the About window calls it when its 4 seconds are over, to end the
+    // process at once. Unset, the About window ends the event loops instead.
+    std::function<void()> endProgram;
+
     // What the engines use to talk to this window.
     WindowServices& services();
 
@@ -61,6 +65,9 @@ public:
 
     // Opens the help (F1 and the help box).
     void ayuda();
+
+    // True once the window has been shown (it then has a place on the screen).
+    bool hasBeenShown() const { return centred_; }
 
     // True once the window has been closed (the About window is up): nothing shows it again.
     bool isClosed() const { return about_ != nullptr; }
@@ -115,6 +122,10 @@ private:
     void tileReleased(PictureBox* tile);
     void Form_MouseDown(QMouseEvent* event);
     void Form_QueryUnload();
+    bool isPanel(const QObject* object) const;
+    // Whether a panel lies within the window's inner area.
+    bool inView(const QWidget* panel) const;
+    void keepKeysInView();
 
     QImage background_;
     std::unique_ptr<QtWindowServices> services_;

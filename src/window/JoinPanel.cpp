@@ -54,7 +54,8 @@ JoinPanel::JoinPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
 
 void JoinPanel::pegar_Click() {
     // A join already running keeps the button disabled; its caption must not start another.
-    if (!pegar->isEnabled()) return;
+    // (Its own state: the whole panel is disabled while out of view.)
+    if (!pegar->isEnabledTo(this)) return;
     pushbutton(*pegar);
     frmMain->setWindowTitle(FrmMain::captionBusy);
     if (TrimBlanks(frmMain->txtSegfname->text().toStdString()).empty()) {

@@ -36,10 +36,17 @@ QtWindowServices::~QtWindowServices() {
     if (busy_) QApplication::restoreOverrideCursor();
 }
 
+// A window that was never shown (a run with a command line) has no place on the screen yet:
+// a box owned by it would open at the screen's top-left corner. Without an owner, Qt centres
+// boxes and dialogs on the screen.
+QWidget* QtWindowServices::owner() const {
+    return frmMain_.hasBeenShown() ? &frmMain_ : nullptr;
+}
+
 MsgResult QtWindowServices::showMessage(const std::string& text, MsgButtons buttons,
                                         MsgIcon icon, const std::string& title) {
     QMessageBox box(qtIcon(icon), QString::fromStdString(title), boxText(text),
-                    QMessageBox::NoButton, &frmMain_);
+                    QMessageBox::NoButton, owner());
     box.setTextFormat(Qt::PlainText);
     if (buttons == MsgButtons::Ok) {
         box.setStandardButtons(QMessageBox::Ok);
@@ -82,7 +89,7 @@ void QtWindowServices::setBusyPointer(bool busy) {
 }
 
 std::string QtWindowServices::browseForFolder(const std::string& title) {
-    return BrowseForFolder(&frmMain_, title, kBrowseOnlyFileSystemFolders, kBrowseRootDrives);
+    return BrowseForFolder(owner(), title, kBrowseOnlyFileSystemFolders, kBrowseRootDrives);
 }
 
 bool QtWindowServices::option(EngineOption which) {

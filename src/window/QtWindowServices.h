@@ -5,6 +5,8 @@
 
 #include "engine/window_services.h"
 
+class QWidget;
+
 namespace zelvo {
 
 class FrmMain;
@@ -14,7 +16,8 @@ public:
     explicit QtWindowServices(FrmMain& frmMain) : frmMain_(frmMain) {}
     ~QtWindowServices() override;
 
-    // A modal QMessageBox: text ("\r\n" and "\n" break lines) and title exactly as given;
+    // A modal QMessageBox, owned by the main window once it has been shown, else centred on the
+    // screen: text ("\r\n" and "\n" break lines) and title exactly as given;
     // YesNo has Yes as its default button, YesNoDefaultNo has No. A box closed without an
     // answer counts as No for questions and OK otherwise.
     MsgResult showMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
@@ -24,10 +27,13 @@ public:
     void hideMainWindow() override;
     void showMainWindow() override;
     void setBusyPointer(bool busy) override;
+    // The folder browser, placed as the message boxes are.
     std::string browseForFolder(const std::string& title) override;
     bool option(EngineOption which) override;
 
 private:
+    QWidget* owner() const;
+
     FrmMain& frmMain_;
     bool busy_ = false;
 };

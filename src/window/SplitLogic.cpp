@@ -205,4 +205,9 @@ std::string ElapsedText(std::int64_t elapsedSeconds) {
     return "Demore solo:  " + text + "\r\n\r\n";
 }
 
+std::string BaseNameRefusal(std::string_view baseName) {
+    if (baseName.find_first_of("/\\") == std::string_view::npos) return "";
+    return "Lo siento, el nombre de las partes no puede llevar \"/\" ni \"\\\" !";
+}
+
 }  // namespace zelvo

@@ -1,5 +1,6 @@
 // The panels' pure logic: the text replace behind the suggested base name, the size box's
-// number reading, the elapsed-time line of the split report and the trimming of typed texts.
+// number reading, the elapsed-time line of the split report, the check of a typed base name and
+// the trimming of typed texts.
 // No Qt, no window.
 #pragma once
 
@@ -36,5 +37,11 @@ std::optional<std::int32_t> PartSizeFromSizeBox(std::string_view text);
 // 0 (a whole number of minutes) or elapsed is negative; otherwise "Demore solo:  " + h/m/s text
 // + CR LF CR LF, e.g. 65 gives "Demore solo:  1m:05 segundos !\r\n\r\n".
 std::string ElapsedText(std::int64_t elapsedSeconds);
+
+// The refusal shown for a base name typed in the name box that holds "/" or "\": "/" would
+// write the parts outside the folder the confirmation names, and "\" is a separator to the
+// path helpers (and to Windows), so a set named with it could not be joined where it lies.
+// Empty for a name that can be used.
+std::string BaseNameRefusal(std::string_view baseName);
 
 }  // namespace zelvo

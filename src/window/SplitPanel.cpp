@@ -121,7 +121,8 @@ SplitRequest SplitPanel::splitRequest() const {
 
 void SplitPanel::lblInitialize_Click() {
     // A split already running keeps the button disabled; its caption must not start another.
-    if (!lblInitialize->isEnabled()) return;
+    // (Its own state: the whole panel is disabled while out of view.)
+    if (!lblInitialize->isEnabledTo(this)) return;
     pushbutton(*lblInitialize);
     frmMain->setWindowTitle(FrmMain::captionBusy);
     lblInitialize->setEnabled(false);
@@ -133,6 +134,7 @@ void SplitPanel::lblInitialize_Click() {
         Label3->setEnabled(true);
         return;
     }
+    if (refuseBaseName(splitRequest().baseName)) return;
     if (chkOrigen->isChecked()) {
         destinationFolder_ = FolderOf(source_);
         cortar_archivo();
@@ -141,6 +143,19 @@ void SplitPanel::lblInitialize_Click() {
     DestinationPanel* destination = frmMain->Fra_destino;
     destination->move(pos());
     destination->btn_select_Click();
+}
+
+// A typed name that would put the parts anywhere but in the folder the question names: the box
+// says so and the panel stays open for the name to be mended.
+bool SplitPanel::refuseBaseName(const std::string& baseName) {
+    const std::string refusal = BaseNameRefusal(baseName);
+    if (refusal.empty()) return false;
+    showRefusal(frmMain->services(), refusal);
+    frmMain->setWindowTitle(FrmMain::captionSplitOpen);
+    lblInitialize->setEnabled(true);
+    Label3->setEnabled(true);
+    txt_newname->setFocus();
+    return true;
 }
 
 void SplitPanel::b_Xcancelar_Click() {

@@ -77,6 +77,8 @@ private:
     // The split as the panel's controls describe it now: source, folder, base name, part size
     // (0, which the engine refuses, when the size box holds no usable size).
     SplitRequest splitRequest() const;
+    // True when baseName was refused (the box was shown).
+    bool refuseBaseName(const std::string& baseName);
     // What every way out of the panel does: start caption back, panel parked, texts emptied,
     // the window's caption set, the tiles shown.
     void putPanelAway(const char* caption);

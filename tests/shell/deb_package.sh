@@ -30,6 +30,7 @@ for file in usr/bin/zelvo usr/bin/zelvo-cli \
             usr/share/fish/vendor_completions.d/zelvo-cli.fish \
             usr/share/doc/zelvo/copyright usr/share/doc/zelvo/changelog.Debian.gz \
             usr/share/applications/zelvo.desktop usr/share/mime/packages/zelvo.xml \
+            usr/share/kio/servicemenus/zelvo.desktop \
             usr/share/metainfo/example.morvane.zelvo.metainfo.xml usr/share/zelvo/zelvo.html \
             usr/share/zelvo/pictures/about.png \
             usr/share/icons/hicolor/16x16/apps/zelvo.png \
@@ -59,7 +60,7 @@ if grep -E '^(E|W):' "$work/appstream.log"; then fail "appstreamcli warns about 
 [ "$(dpkg-deb -f "$deb" Package)" = zelvo ] || fail "wrong package name"
 [[ $(dpkg-deb -f "$deb" Maintainer) == *"<"*"@"*">" ]] || fail "the maintainer has no address"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libc6 libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation; do
+for needed in libc6 libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation qt6-translations-l10n; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 # apt resolves the package's dependencies (a simulation: nothing is installed here).

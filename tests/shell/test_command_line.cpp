@@ -3,10 +3,13 @@
 // window, real message boxes and the real folder dialog, every one answered by the test.
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QtTest>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -90,6 +93,7 @@ public:
 
     std::deque<Step> steps;
     std::vector<ShownMessage> boxes;
+    std::vector<QRect> frames;  // where each modal widget stood on the screen
     int unexpected = 0;
 
 private:
@@ -102,6 +106,7 @@ private:
             if (seen == modal) return;
         }
         handled_.emplace_back(modal);
+        frames.push_back(modal->frameGeometry());
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxes.push_back({box->text().toStdString(),
                              box->button(QMessageBox::Yes) ? MsgButtons::YesNo : MsgButtons::Ok,
@@ -140,6 +145,20 @@ FrmAbout* TakeAbout() {
         }
     }
     return nullptr;
+}
+
+// A command-line run has no window on the screen: its boxes and its folder browser open in the
+// middle of the screen. Qt centres a window without an owner allowing for a frame it cannot
+// measure yet (up to 10 pixels at the side and 40 on top), hence the allowance.
+void CheckCentred(const std::vector<QRect>& frames) {
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY(!frames.empty());
+    for (const QRect& frame : frames) {
+        const QPoint off = frame.center() - centre;
+        QVERIFY2(std::abs(off.x()) <= 12 && std::abs(off.y()) <= 42,
+                 qPrintable(QString("a window at %1,%2 (%3 x %4)")
+                                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    }
 }
 
 void CompareBox(const ShownMessage& shown, const std::string& text, MsgIcon icon,
@@ -218,27 +237,22 @@ private slots:
     // The split's refusals and failures, each with its box; nothing is written.
     void splitRefusals_data() {
         QTest::addColumn<QString>("name");       // file given on the command line
-        QTest::addColumn<int>("length");         // bytes written to it; -1: not created
+        QTest::addColumn<int>("length");         // bytes written to it
         QTest::addColumn<bool>("answerYes");
         QTest::addColumn<bool>("chooseFolder");
-        QTest::addColumn<QString>("question");  // the path shown in the question
         QTest::addColumn<QString>("lastText");  // text of the last box; empty: only the question
         const QString sorry = "Lo siento, Debo saber donde guardar los archivos";
-        QTest::newRow("answered No") << "a.bin" << 2000000 << false << true << "a.bin" << "";
-        QTest::newRow("folder choice cancelled")
-            << "a.bin" << 2000000 << true << false << "a.bin" << sorry;
+        QTest::newRow("answered No") << "a.bin" << 2000000 << false << true << "";
+        QTest::newRow("folder choice cancelled") << "a.bin" << 2000000 << true << false << sorry;
         QTest::newRow("file not longer than a part")
-            << "a.bin" << 1048576 << true << true << "a.bin"
+            << "a.bin" << 1048576 << true << true
             << "Ese archivo es mas pequeño que el tamaño del corte";
-        QTest::newRow("path names nothing")
-            << "no hay.bin" << -1 << true << true << "" << "Archivo NO existe!";
     }
     void splitRefusals() {
         QFETCH(QString, name);
         QFETCH(int, length);
         QFETCH(bool, answerYes);
         QFETCH(bool, chooseFolder);
-        QFETCH(QString, question);
         QFETCH(QString, lastText);
         TempDir temp;
         std::filesystem::create_directory(temp.file("salida"));
@@ -252,9 +266,8 @@ private slots:
         if (chooseFolder) services.folders = {temp.file("salida")};
         RunCommandLine(services, source, {});
 
-        const std::string shownPath = question.isEmpty() ? "" : temp.file(question.toStdString());
         QVERIFY(!services.messages.empty());
-        CompareBox(services.messages[0], "¿Desea cortar el archivo " + shownPath + "?",
+        CompareBox(services.messages[0], "¿Desea cortar el archivo " + source + "?",
                    MsgIcon::Question, " Confirme Operación");
         if (lastText.isEmpty()) {
             QCOMPARE(services.messages.size(), size_t(1));
@@ -264,6 +277,26 @@ private slots:
             CompareBox(services.messages[1], lastText.toStdString(), MsgIcon::Critical, kMorvane);
         }
         QVERIFY(std::filesystem::is_empty(temp.file("salida")));
+    }
+
+    // A path that names nothing is told at once, whatever it ends in: no question, no folder
+    // browser, nothing written.
+    void missingPathIsToldAtOnce_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("any other file") << "no hay.bin";
+        QTest::newRow("a part 0") << "no hay.0";
+    }
+    void missingPathIsToldAtOnce() {
+        QFETCH(QString, name);
+        TempDir temp;
+        ScriptedServices services;
+        services.answers = {MsgResult::Yes};
+        services.folders = {temp.path().string()};
+        RunCommandLine(services, temp.file(name.toStdString()), {});
+        QCOMPARE(services.messages.size(), size_t(1));
+        CompareBox(services.messages[0], "Archivo NO existe!", MsgIcon::Critical, kMorvane);
+        QVERIFY(services.browseTitles.empty());
+        QVERIFY(std::filesystem::is_empty(temp.path()));
     }
 
     // A part 0 is joined at once, without a question; a set that cannot be joined says why.
@@ -315,6 +348,7 @@ private slots:
         QCOMPARE(answerer.boxes.size(), size_t(1));
         CompareBox(answerer.boxes[0], kJoined, MsgIcon::Information, kMorvane);
         QCOMPARE(readFile(temp.file("foto.jpg")), bytes);
+        CheckCentred(answerer.frames);
         QVERIFY(!frmMain.isVisible());
         QVERIFY(!frmMain.timer_reg->isActive());
         QVERIFY(cancelRequested);
@@ -370,6 +404,7 @@ private slots:
         }
         QCOMPARE(found, parts);
         QCOMPARE(frmMain.Fra_cortar->b_Xcancelar->isVisibleTo(frmMain.Fra_cortar), cancelShown);
+        CheckCentred(answerer.frames);
         QVERIFY(!frmMain.isVisible());
         QVERIFY(TakeAbout());
     }

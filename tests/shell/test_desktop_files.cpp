@@ -296,6 +296,53 @@ private slots:
                                                                   "text/plain=gedit.desktop;\n"));
     }
 
+    // With Zelvo registered, the desktop tells part 0 files by their content: an ELF library
+    // and a text file whose names end in ".0" keep their own types, a part 0 under any name is
+    // ours, and Zelvo is the default handler of that type.
+    void partZeroKnownByContentOnly_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("content");  // "elf", "text" or "part0"
+        QTest::addColumn<QString>("type");
+        QTest::newRow("ELF library") << "libx.so.0" << "elf" << "application/x-sharedlib";
+        QTest::newRow("text file") << "notes.0" << "text" << "text/plain";
+        QTest::newRow("part 0") << "anything.0" << "part0" << kPart0MimeType;
+        QTest::newRow("part 0 under another name") << "copia de seguridad" << "part0"
+                                                   << kPart0MimeType;
+    }
+    void partZeroKnownByContentOnly() {
+        QFETCH(QString, name);
+        QFETCH(QString, content);
+        QFETCH(QString, type);
+        for (const char* tool : {"update-mime-database", "update-desktop-database", "gio",
+                                 "xdg-mime"}) {
+            if (!ToolInstalled(tool)) QSKIP(qPrintable(QString(tool) + " is not installed"));
+        }
+        TempDir temp;
+        // gio lists only handlers whose program is there.
+        const QString program = QString::fromStdString(temp.file("bin/zelvo"));
+        WriteRecorder(program, QString::fromStdString(temp.file("record.txt")));
+        RegisterFileType(QFile::encodeName(program).toStdString(), XdgFoldersFromEnvironment());
+        const QString file = QString::fromStdString(temp.file(name.toStdString()));
+        if (content == "elf") {
+            QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), file));
+        } else if (content == "text") {
+            WriteText(file, "Notas del viaje: llevar el cargador.\n");
+        } else {
+            WriteText(file, QByteArray("?????\x07\0\0\0?????informe.doc?????20?????10?????", 45) +
+                                "0123456789");
+        }
+        const auto info = RunTool("gio", {"info", "--attributes=standard::content-type", file});
+        QVERIFY2(info.exitCode == 0, qPrintable(info.output));
+        QVERIFY2(info.output.contains("standard::content-type: " + type + "\n"),
+                 qPrintable(info.output));
+
+        const auto byXdgMime = RunTool("xdg-mime", {"query", "default", kPart0MimeType});
+        QCOMPARE(byXdgMime.output.trimmed(), QString(kDesktopFileName));
+        const auto byGio = RunTool("gio", {"mime", kPart0MimeType});
+        QVERIFY2(byGio.output.section('\n', 0, 0).endsWith(QString(kDesktopFileName)),
+                 qPrintable(byGio.output));
+    }
+
     // The registration leaves another program's zelvo.desktop alone and does not make it the
     // default; its own MIME package still goes in.
     void registrationLeavesForeignFilesAlone() {

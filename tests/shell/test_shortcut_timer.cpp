@@ -149,6 +149,57 @@ private slots:
         }
     }
 
+    // Where the file type and the menus come from: the package's share folder above the
+    // program's folder when it holds all three files, else the user's folders.
+    void desktopFilesPlace_data() {
+        QTest::addColumn<QStringList>("present");  // files under prefix/share
+        QTest::addColumn<bool>("systemWide");
+        const QStringList all{"mime/packages/zelvo.xml", "applications/zelvo.desktop",
+                              "kio/servicemenus/zelvo.desktop"};
+        QTest::newRow("installed: all three") << all << true;
+        QTest::newRow("build folder: none") << QStringList() << false;
+        for (const QString& missing : all) {
+            QStringList others = all;
+            others.removeOne(missing);
+            QTest::newRow(qPrintable("without " + missing)) << others << false;
+        }
+    }
+    void desktopFilesPlace() {
+        QFETCH(QStringList, present);
+        QFETCH(bool, systemWide);
+        TempDir temp;
+        const std::string prefix = temp.path().string();
+        for (const QString& file : present) {
+            WriteText(QString::fromStdString(prefix) + "/share/" + file, "x\n");
+        }
+        WriteText(prefix + "/bin/zelvo", "");
+        QCOMPARE(DesktopFilesPlaceOf(prefix + "/bin/zelvo") == DesktopFilesPlace::SystemWide,
+                 systemWide);
+    }
+
+    // A folder standing where one of the files should be is no install.
+    void desktopFilesPlaceWantsFiles() {
+        TempDir temp;
+        const std::string prefix = temp.path().string();
+        WriteText(prefix + "/share/mime/packages/zelvo.xml", "x\n");
+        WriteText(prefix + "/share/applications/zelvo.desktop", "x\n");
+        std::filesystem::create_directories(prefix + "/share/kio/servicemenus/zelvo.desktop");
+        QCOMPARE(DesktopFilesPlaceOf(prefix + "/bin/zelvo"), DesktopFilesPlace::PerUser);
+    }
+
+    // An installed copy's ticks place only what has no system-wide place.
+    void installedCopyPlacesOnlyLauncherAndScript() {
+        TempDir temp;
+        const std::string home = temp.path().string();
+        const XdgFolders folders{home, home + "/.local/share", home + "/.config"};
+        std::filesystem::create_directories(home + "/Desktop");
+        for (int tick = 1; tick <= 3; ++tick) {
+            QVERIFY(timer_reg_Timer(tick, kProgram, folders, DesktopFilesPlace::SystemWide));
+        }
+        QVERIFY(!timer_reg_Timer(4, kProgram, folders, DesktopFilesPlace::SystemWide));
+        QCOMPARE(PlacedLaunchers(home), QStringList({"desktop", "script"}));
+    }
+
     // Without a home nothing can be named, and nothing is written anywhere.
     void noHomeNoShortcuts() {
         TempDir temp;

@@ -1,6 +1,7 @@
 // The destination panel end to end in the real window: the folder browser brought in by
 // "Metele Zelvo", the chosen folder, a new folder in it, its name box's keys, giving up, and
 // "Continuar..." handing over to the split.
+#include <filesystem>
 #include <functional>
 
 #include <QClipboard>
@@ -50,6 +51,20 @@ bool openNewFolderBox(SplitSession& split) {
     return true;
 }
 
+// Chooses chosen in the browser that "Metele Zelvo" brings in, switches to a new folder and
+// types typed into its name box.
+bool typeNewFolderName(SplitSession& split, const std::string& chosen, const QString& typed) {
+    FrmMain* window = split.window.get();
+    split.answers.pickFile(q(chosen));
+    click(window->Fra_cortar->lblInitialize);
+    if (!split.answers.waitUntilAnswered() || !reactivate(*window)) return false;
+    DestinationPanel* panel = window->Fra_destino;
+    click(panel->des_nue);
+    if (!panel->Txt_Folder->isVisible() || !panel->Txt_Folder->hasFocus()) return false;
+    QTest::keyClicks(panel->Txt_Folder, typed);
+    return true;
+}
+
 // What giving up the split setup leaves: both panels parked at 400 and the main screen.
 void checkGivenUp(FrmMain& window) {
     QCOMPARE(window.Fra_cortar->pos(), QPoint(0, 400));
@@ -58,7 +73,9 @@ void checkGivenUp(FrmMain& window) {
     QCOMPARE(window.windowTitle(), QString(" Zelvo v3.1"));
     QCOMPARE(window.txtSFName->text(), QString());
     QCOMPARE(window.Fra_cortar->txt_newname->text(), QString());
-    QVERIFY(window.Fra_cortar->lblInitialize->isEnabled());
+    QVERIFY(window.Fra_cortar->lblInitialize->isEnabledTo(window.Fra_cortar));
+    QVERIFY(!window.Fra_cortar->isEnabled());
+    QVERIFY(!window.Fra_destino->isEnabled());
     QCOMPARE(window.Fra_cortar->Label3->text(), QString("Metele Zelvo"));
     QVERIFY(!cancelRequested);
 }
@@ -79,6 +96,7 @@ private slots:
     void copyIntoTheChosenFolder();
     void newFolderInTheChosenFolder_data();
     void newFolderInTheChosenFolder();
+    void existingNewFolderWithoutWriteAccessIsRefused();
     void cancelledBrowserAskedAgainThenGivenUp();
     void unwritableFolderGivenUpTwice();
     void folderNameKeys_data();
@@ -133,19 +151,20 @@ void DestinationPanelTest::copyIntoTheChosenFolder() {
 
 void DestinationPanelTest::newFolderInTheChosenFolder_data() {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("alreadyThere");
+    QTest::addColumn<QString>("existing");  // what is already there under the name: "", "folder", "file"
     QTest::addColumn<QString>("partsIn");  // below the chosen folder; "/" alone: the folder itself
     QTest::addColumn<bool>("warned");
-    QTest::newRow("new folder, lower case") << "Partes" << false << "/partes" << false;
-    QTest::newRow("name already a folder: the chosen folder with a separator")
-        << "Partes" << true << "/" << false;
-    QTest::newRow("no name: a warning, the chosen folder") << "" << false << "" << true;
-    QTest::newRow("only letters typed get in") << "Mis 2 Partes!" << false << "/mispartes" << false;
+    QTest::newRow("new folder, lower case") << "Partes" << "" << "/partes" << false;
+    QTest::newRow("name already a folder: that folder") << "Partes" << "folder" << "/partes" << false;
+    QTest::newRow("name already a file: the chosen folder with a separator")
+        << "Partes" << "file" << "/" << false;
+    QTest::newRow("no name: a warning, the chosen folder") << "" << "" << "" << true;
+    QTest::newRow("only letters typed get in") << "Mis 2 Partes!" << "" << "/mispartes" << false;
 }
 
 void DestinationPanelTest::newFolderInTheChosenFolder() {
     QFETCH(QString, typed);
-    QFETCH(bool, alreadyThere);
+    QFETCH(QString, existing);
     QFETCH(QString, partsIn);
     QFETCH(bool, warned);
     SplitSession split;
@@ -154,17 +173,10 @@ void DestinationPanelTest::newFolderInTheChosenFolder() {
     FrmMain* window = split.window.get();
     ModalAnswerer& answers = split.answers;
     const std::string chosen = temp.folder("destino");
-    if (alreadyThere) temp.folder("destino/partes");
+    if (existing == "folder") temp.folder("destino/partes");
+    if (existing == "file") writeFile(temp.file("destino/partes"), {'x'});
     DestinationPanel* panel = window->Fra_destino;
-    answers.pickFile(q(chosen));
-    click(window->Fra_cortar->lblInitialize);
-    QVERIFY(answers.waitUntilAnswered());
-    QVERIFY(reactivate(*window));
-
-    click(panel->des_nue);
-    QVERIFY(panel->Txt_Folder->isVisible());
-    QVERIFY(panel->Txt_Folder->hasFocus());
-    QTest::keyClicks(panel->Txt_Folder, typed);
+    QVERIFY(typeNewFolderName(split, chosen, typed));
     if (warned) answers.press(QMessageBox::Ok);
     answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
     const std::size_t before = answers.seen().size();
@@ -182,9 +194,37 @@ void DestinationPanelTest::newFolderInTheChosenFolder() {
     QCOMPARE(answers.seen().at(answers.seen().size() - 2).text, questionFor(folder));
     QCOMPARE(readFile(folder + (folder.ends_with('/') ? "" : "/") + "datos.bin.1"),
              std::vector<std::uint8_t>(split.bytes.begin() + 1447034, split.bytes.end()));
+    if (existing == "file") QCOMPARE(readFile(temp.file("destino/partes")), std::vector<std::uint8_t>{'x'});
     QVERIFY(!panel->Txt_Folder->isVisible());
     QCOMPARE(panel->Txt_Folder->text(), QString());
     QVERIFY(panel->des_sel->isChecked());
+}
+
+// An existing folder named as the new one is used only after the split driver's write test:
+// without write access the split is refused and nothing is written anywhere.
+void DestinationPanelTest::existingNewFolderWithoutWriteAccessIsRefused() {
+    SplitSession split;
+    QVERIFY(openWithoutOrigin(split, 2));
+    TempDir& temp = split.temp;
+    const std::string chosen = temp.folder("destino");
+    const std::string named = temp.folder("destino/partes");
+    LockedFolder lock(named);
+    if (!lock.active()) QSKIP("this user can write into any folder");
+    QVERIFY(typeNewFolderName(split, chosen, "Partes"));
+    split.answers.press(QMessageBox::Ok);
+    click(split.window->Fra_destino->cmdHecho);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QCOMPARE(split.answers.unexpected(), 0);
+    const SeenModal& refusal = split.answers.seen().back();
+    QCOMPARE(refusal.text, QString::fromStdString("Lo siento, NO puedo escribir en  " + named + " !"));
+    QCOMPARE(refusal.icon, QMessageBox::Critical);
+    QVERIFY(std::filesystem::is_empty(named));
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(chosen),
+                           std::filesystem::directory_iterator()),
+             1);
+    QCOMPARE(split.window->Fra_cortar->pos(), QPoint(0, 400));
+    QVERIFY(split.window->caja1->isVisible());
+    QCOMPARE(split.window->windowTitle(), QString(" Zelvo v3.1"));
 }
 
 void DestinationPanelTest::cancelledBrowserAskedAgainThenGivenUp() {

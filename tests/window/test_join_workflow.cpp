@@ -85,7 +85,8 @@ void checkJoinPanelReset(FrmMain& window) {
     QVERIFY(panel->CheckDest->isChecked());
     QVERIFY(!panel->chkDelete1->isChecked());
     QVERIFY(!panel->chkCrcJoin->isChecked());
-    QVERIFY(panel->pegar->isEnabled());
+    QVERIFY(panel->pegar->isEnabledTo(panel));
+    QVERIFY(!panel->isEnabled());
     for (QWidget* tile : {window.caja1, window.caja2, window.caja3}) QVERIFY(tile->isVisible());
     // The reset leaves the caption the join set while it ran.
     QCOMPARE(window.windowTitle(), QString("  Zelvo v3.1"));
@@ -297,7 +298,7 @@ void JoinWorkflowTest::cancelDuringJoinStopsAfterTheCurrentChunk() {
         click(panel->b_Xcancelar2);
         panelAfterCancel = panel->pos();
         tilesAfterCancel = window->caja1->isVisible() && window->caja2->isVisible();
-        pegarAfterCancel = panel->pegar->isEnabled();
+        pegarAfterCancel = panel->pegar->isEnabledTo(panel);
         captionAfterCancel = window->windowTitle();
     });
     answers.press(QMessageBox::Ok);

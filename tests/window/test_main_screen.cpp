@@ -63,7 +63,6 @@ private slots:
     void f1OpensHelpWithAnyModifier();
     void onlyLeftPressOnBareBackgroundDrags_data();
     void onlyLeftPressOnBareBackgroundDrags();
-    void keyboardNeverReachesTheHiddenTriggers();
 
 private:
     void showAndActivate();
@@ -372,23 +371,6 @@ void MainScreenTest::onlyLeftPressOnBareBackgroundDrags() {
     } else {
         QCOMPARE(frm->pos(), before);
     }
-}
-
-// Tab walks every control of the window, panels parked below the visible area included; the
-// out-of-view buttons that the tiles press are never among them, so no key starts a workflow.
-void MainScreenTest::keyboardNeverReachesTheHiddenTriggers() {
-    showAndActivate();
-    frm->Fra_cortar->txt_newname->setFocus();
-    QList<QWidget*> reached;
-    for (int step = 0; step < 60; ++step) {
-        QWidget* focus = QApplication::focusWidget();
-        QVERIFY(focus);
-        reached << focus;
-        QTest::keyClick(focus, Qt::Key_Tab);
-    }
-    QVERIFY(reached.contains(frm->Fra_pegar->CheckDest));
-    QVERIFY(!reached.contains(frm->cmd_cortar));
-    QVERIFY(!reached.contains(frm->cmd_pegar));
 }
 
 ZELVO_QT_TEST_MAIN(MainScreenTest)

@@ -170,6 +170,28 @@ private slots:
         QCOMPARE(q(zelvo::TrimBlanks(text)), q(expected));
     }
 
+    void baseNameRefusal_data() {
+        QTest::addColumn<std::string>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain name") << std::string("mi_informe.doc") << false;
+        QTest::newRow("blanks and accents") << std::string("mis partes ñandú") << false;
+        QTest::newRow("dots only") << std::string("..") << false;
+        QTest::newRow("out of the folder") << std::string("../escape") << true;
+        QTest::newRow("absolute") << std::string("/tmp/partes") << true;
+        QTest::newRow("trailing slash") << std::string("partes/") << true;
+        QTest::newRow("backslash") << std::string("a\\b") << true;
+    }
+    void baseNameRefusal() {
+        QFETCH(std::string, name);
+        QFETCH(bool, refused);
+        const std::string refusal = zelvo::BaseNameRefusal(name);
+        QCOMPARE(refusal.empty(), !refused);
+        if (refused) {
+            QCOMPARE(refusal, std::string("Lo siento, el nombre de las partes no puede llevar \"/\" "
+                                          "ni \"\\\" !"));
+        }
+    }
+
     void folderKeyPress_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("text");

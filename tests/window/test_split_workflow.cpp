@@ -1,6 +1,7 @@
 // The split workflow end to end in the real window: the CORTAR tile, the file dialog, the split
 // panel's options, "Metele Zelvo", cortar_archivo's checks, question and report, Cancel, and the
 // panel's reset, on real files in temporary folders.
+#include <filesystem>
 #include <algorithm>
 
 #include <QRadioButton>
@@ -37,8 +38,10 @@ void checkSplitSetupReset(FrmMain& window) {
     for (QWidget* tile : {window.caja1, window.caja2, window.caja3}) QVERIFY(tile->isVisible());
     QCOMPARE(window.txtSFName->text(), QString());
     QCOMPARE(panel->txt_newname->text(), QString());
-    QVERIFY(panel->lblInitialize->isEnabled());
-    QVERIFY(panel->Label3->isEnabled());
+    // The start button is enabled for the next split; the parked panel takes no keys.
+    QVERIFY(panel->lblInitialize->isEnabledTo(panel));
+    QVERIFY(panel->Label3->isEnabledTo(panel));
+    QVERIFY(!panel->isEnabled());
     QCOMPARE(panel->Label3->text(), QString("Metele Zelvo"));
     QVERIFY(!cancelRequested);
 }
@@ -82,6 +85,8 @@ private slots:
     void fileDialogCancelledBringsTheTilesBack();
     void baseNameFromTheNameBox_data();
     void baseNameFromTheNameBox();
+    void baseNameWithASeparatorIsRefused_data();
+    void baseNameWithASeparatorIsRefused();
     void typedSizes_data();
     void typedSizes();
     void answeringNoWritesNothing();
@@ -246,6 +251,55 @@ void SplitWorkflowTest::typedSizes() {
     if (parts > 0) QVERIFY(fileLength(base + std::to_string(parts - 1)) > 0);
     checkSplitSetupReset(*split.window);
     checkOptionsRestored(panel);
+}
+
+void SplitWorkflowTest::baseNameWithASeparatorIsRefused_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("sourceFolder");  // "Origen=Destino " ticked
+    QTest::newRow("out of the folder") << QString("../escape") << true;
+    QTest::newRow("into a folder below") << QString("sub/partes") << true;
+    QTest::newRow("backslash") << QString("a\\b") << true;
+    QTest::newRow("before any folder is asked for") << QString("../escape") << false;
+}
+
+// A typed name that would put the parts anywhere but in the folder the question names is
+// refused before any question or folder browser; the panel stays open with the name, and a
+// mended name splits as usual.
+void SplitWorkflowTest::baseNameWithASeparatorIsRefused() {
+    QFETCH(QString, typed);
+    QFETCH(bool, sourceFolder);
+    SplitSession split;
+    const std::string inner = split.temp.folder("dentro");
+    QVERIFY(split.open(2'000'000, 3, inner + "/datos.bin"));
+    SplitPanel& panel = split.panel();
+    if (!sourceFolder) click(panel.chkOrigen);
+    panel.txt_newname->setText(typed);
+    split.answers.press(QMessageBox::Ok);
+    click(panel.lblInitialize);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QCOMPARE(split.answers.unexpected(), 0);
+    const SeenModal& refusal = split.answers.seen().back();
+    QCOMPARE(refusal.text, QString("Lo siento, el nombre de las partes no puede llevar \"/\" ni \"\\\" !"));
+    QCOMPARE(refusal.title, QString("  Morvane"));
+    QCOMPARE(refusal.icon, QMessageBox::Critical);
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(split.temp.path())) {
+        QVERIFY2(entry.path() == inner || entry.path() == split.source, entry.path().c_str());
+        ++entries;
+    }
+    QCOMPARE(entries, std::size_t(2));
+    QCOMPARE(panel.pos(), QPoint(0, 0));
+    QCOMPARE(split.window->windowTitle(), QString(" Cortar como"));
+    QCOMPARE(panel.txt_newname->text(), typed);
+    QVERIFY(panel.lblInitialize->isEnabled());
+
+    QVERIFY(reactivate(*split.window));
+    if (!sourceFolder) click(panel.chkOrigen);
+    panel.txt_newname->setText("bueno");
+    split.answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    click(panel.lblInitialize);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QCOMPARE(fileLength(inner + "/bueno.1"), 2'000'000LL - kPresetPartSize);
 }
 
 void SplitWorkflowTest::answeringNoWritesNothing() {

@@ -9,6 +9,7 @@
 #include "shell/Form_Load.h"
 #include "shell/single_instance.h"
 #include "window/FrmMain.h"
+#include "window/SpanishTexts.h"
 
 #ifndef ZELVO_VERSION
 #error "the build defines ZELVO_VERSION"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    zelvo::InstallSpanishTexts(app);
     // QApplication has taken its own options out of argv; the rest are ours, as raw bytes.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     zelvo::SingleInstance instance;
