@@ -20,8 +20,9 @@ constexpr int kAbsencesThatEndClearing = 8;
 
 int expectedPartCount(const PartHeader& header) {
     if (header.partSize <= 0 || header.size <= 0) return 1;
-    return static_cast<int>(std::min<std::int64_t>((header.size + header.partSize - 1) / header.partSize,
-                                                    kHighestPartNumber + 1));
+    // Rounded up without adding first, which could overflow for sizes near 2^63.
+    std::int64_t parts = header.size / header.partSize + (header.size % header.partSize != 0 ? 1 : 0);
+    return static_cast<int>(std::min<std::int64_t>(parts, kHighestPartNumber + 1));
 }
 
 // The data bytes parts 0 .. n hold, or the missing-part text for one that cannot be measured.

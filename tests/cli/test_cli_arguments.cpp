@@ -75,8 +75,8 @@ TEST_P(IncorrectSize, IsRefusedAndNothingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IncorrectSize,
-                         ::testing::Values("0", "000", "0K", "0.0001K", "-5", "-1.5M", "2147483648",
-                                           "2G", "2.2GB", "99999999999", "99999999999999999999K"));
+                         ::testing::Values("0", "000", "0K", "0.0001K", "-5", "-1.5M", "9223372037GB",
+                                           "9999999999G", "99999999999", "99999999999999999999K"));
 
 class UnparsableSize : public CliTest, public ::testing::WithParamInterface<std::string> {};
 

@@ -8,7 +8,8 @@
 namespace zelvo::cli {
 namespace {
 
-// More integer digits than this is beyond any 32-bit size whatever the unit.
+// More integer digits than this are refused; with at most this many, no unit can overflow the
+// 64-bit arithmetic below.
 constexpr std::size_t kMaxIntegerDigits = 10;
 
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
@@ -79,9 +80,9 @@ PartSize parsePartSize(std::string_view text) {
 
     const std::uint64_t bytes =
         digitsValue(integerPart) * multiplier + fractionTimes(fractionDigits, multiplier);
-    if (bytes == 0 || bytes > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+    if (bytes == 0 || bytes > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
         return {PartSizeVerdict::Incorrect, 0};
-    return {PartSizeVerdict::Valid, static_cast<std::int32_t>(bytes)};
+    return {PartSizeVerdict::Valid, static_cast<std::int64_t>(bytes)};
 }
 
 }  // namespace zelvo::cli

@@ -8,13 +8,13 @@ namespace zelvo::cli {
 
 enum class PartSizeVerdict {
     Valid,       // bytes holds the part size
-    Incorrect,   // well formed, but 0, negative or beyond a signed 32-bit value
+    Incorrect,   // well formed, but 0, negative or beyond a signed 64-bit value
     Unparsable,  // not a size at all
 };
 
 struct PartSize {
     PartSizeVerdict verdict = PartSizeVerdict::Unparsable;
-    std::int32_t bytes = 0;
+    std::int64_t bytes = 0;
 };
 
 // Reads "1447034" (bytes), or a number with "." as the decimal point followed by K, M or G
