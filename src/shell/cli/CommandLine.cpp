@@ -172,6 +172,12 @@ std::string helpText() {
            "info    muestra la cabecera de la parte 0 y las partes presentes; no escribe nada.\n"
            "verify  comprueba el juego de partes sin escribir nada.\n"
            "\n"
+           "Límites: como mucho 1000 partes; el nombre y los dos tamaños deben caber en los\n"
+           "primeros 280 bytes de la parte 0. Los archivos pueden tener cualquier tamaño y los\n"
+           "nombres cualquier escritura, pero los juegos de archivos de más de 2,147,483,647\n"
+           "bytes, o con nombres que Windows-1252 no puede guardar, son una extensión de Zelvo:\n"
+           "los programas antiguos de 32 bits o de una sola página de códigos no saben pegarlos.\n"
+           "\n"
            "Salida: 0 bien, 1 rechazado, fallido o cancelado, 2 error de uso, 130 interrumpido (Ctrl-C).\n";
 }
 
