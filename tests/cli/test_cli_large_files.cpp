@@ -1,9 +1,11 @@
 // zelvo-cli on sets beyond 2 GiB: sparse sources of several GiB (they take no disk space; the
 // parts and the rebuilt file do, while the test runs), split, inspected, verified and joined.
-#include <cinttypes>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
 
 #include "cli/CliFixture.h"
 #include "engine/crc32.h"
@@ -38,9 +40,13 @@ std::string hex(std::int32_t field) {
     return text;
 }
 
-std::string headerBytes(const std::string& path, std::size_t length) {
-    const std::vector<std::uint8_t> bytes = readFile(path);
-    return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(length, bytes.size())));
+// The first length bytes of a file (all of it when shorter), without reading the rest.
+std::string firstBytes(const std::string& path, std::size_t length) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(length, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(length));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 class LargeFiles : public CliTest {
@@ -85,7 +91,7 @@ TEST_F(LargeFiles, SplitInfoVerifyAndJoinBeyondTwoGigabytes) {
         EXPECT_NE(expectedHeader.find("?????" + std::to_string(c.length) + "?????" + std::to_string(c.partSize) + "?????"),
                   std::string::npos);
         const std::string part0 = work.file("partes/imagen.iso.0");
-        EXPECT_EQ(headerBytes(part0, expectedHeader.size()), expectedHeader);
+        EXPECT_EQ(firstBytes(part0, expectedHeader.size()), expectedHeader);
         const auto header = static_cast<std::int64_t>(expectedHeader.size());
         EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(part0)), header + c.partSize);
         for (int k = 1; k < parts; ++k) {
