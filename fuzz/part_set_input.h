@@ -49,9 +49,10 @@ inline std::string writePartSet(const std::filesystem::path& folder, const std::
     std::optional<PartHeader> header = ReadPartHeader(part0);
     if (!header || header->size <= 0 || header->partSize <= 0) return part0;
     const std::int64_t total = header->size, partSize = header->partSize;
-    const std::int64_t parts = (total + partSize - 1) / partSize;
+    const std::int64_t parts = total / partSize + (total % partSize != 0 ? 1 : 0);  // no overflow near 2^63
     if (parts < 2 || parts > kMaxExtraParts || total - partSize > kMaxExtraPartBytes) return part0;
-    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(partSize), 0);
+    // No part after part 0 is longer than total - partSize, however large partSize is.
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(total - partSize), 0);
     for (std::int64_t k = 1; k < parts; ++k) {
         const std::int64_t length = k < parts - 1 ? partSize : total - partSize * (parts - 1);
         writeBytes(folder / ("fuzz." + std::to_string(k)), zeros.data(), static_cast<std::size_t>(length));

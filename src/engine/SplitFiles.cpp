@@ -108,8 +108,6 @@ std::string checkBeforeClearing(const std::string& source, const std::string& ba
 
 // The refusals that need only the two lengths; empty when the split may go on.
 std::string checkLengths(std::int64_t partSize, std::int64_t sourceLength) {
-    if (sourceLength > std::numeric_limits<std::int32_t>::max())
-        return "El archivo es demasiado grande: solo puedo cortar archivos de hasta 2,147,483,647 bytes.";
     if (sourceLength <= partSize) return texts::kSourceTooSmall;
     return "";
 }

@@ -12,16 +12,20 @@ namespace {
 
 constexpr std::size_t kFirstMarkerSearchStart = 9;
 
-// A size field: 1 to 10 decimal digits, a value that fits a signed 32-bit integer.
-std::optional<std::int32_t> parseSizeField(const std::string& field) {
-    if (field.empty() || field.size() > 10) return std::nullopt;
-    std::int64_t value = 0;
+// The most digits a size field may have: 2^63 - 1 has 19. Older sets hold at most 10, the
+// width of a signed 32-bit value; longer fields are our own extension for files beyond 2 GiB.
+constexpr std::size_t kMaxSizeDigits = 19;
+
+// A size field: 1 to 19 decimal digits, a value that fits a signed 64-bit integer.
+std::optional<std::int64_t> parseSizeField(const std::string& field) {
+    if (field.empty() || field.size() > kMaxSizeDigits) return std::nullopt;
+    std::uint64_t value = 0;
     for (char c : field) {
         if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    return static_cast<std::int64_t>(value);
 }
 
 // A name field names the rebuilt file inside the chosen folder: it must be a plain, non-blank
@@ -66,7 +70,7 @@ std::string BuildPartHeader(std::int32_t crcField, const std::string& name, std:
     auto crcBits = static_cast<std::uint32_t>(crcField);
     for (int i = 0; i < 4; ++i) header += static_cast<char>((crcBits >> (8 * i)) & 0xFF);
     header += kPartMarker;
-    header += ToWindows1252(name);
+    header += NameFieldBytes(name);
     header += kPartMarker;
     header += std::to_string(size);
     header += kPartMarker;
@@ -95,7 +99,7 @@ std::optional<PartHeader> ParsePartHeader(const std::string& firstBytes) {
 
     PartHeader header;
     header.crcField = littleEndianInt32(text, static_cast<std::size_t>(kCrcFieldOffset));
-    header.name = FromWindows1252(name);
+    header.name = NameFromField(name);
     header.size = *size;
     header.partSize = *partSize;
     header.headerLength = static_cast<std::int64_t>(from);

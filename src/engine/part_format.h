@@ -9,7 +9,8 @@
 
 namespace zelvo {
 
-// Part 0's header as a reader finds it. Texts are UTF-8 (stored as Windows-1252).
+// Part 0's header as a reader finds it. Texts are UTF-8 (stored as Windows-1252, or as UTF-8
+// when Windows-1252 cannot hold them; see windows1252.h).
 struct PartHeader {
     std::int32_t crcField = 0;      // >= 700: a recorded CRC-32; below: none
     std::string name;               // the original file's name, as stored (not trimmed)
@@ -36,8 +37,9 @@ std::string PartPath(const std::string& base, int k);
 // (0xCBF43926 gives 0x340BC6DA); 0x80000000, which has no positive counterpart, stays as it is.
 std::int32_t CrcFieldValue(std::uint32_t crc32);
 
-// Part 0's header bytes for a name given in UTF-8 (stored as Windows-1252): marker, CRC field
-// little-endian, marker, name, marker, size, marker, part size, marker.
+// Part 0's header bytes for a name given in UTF-8 (stored by NameFieldBytes): marker, CRC field
+// little-endian, marker, name, marker, size, marker, part size, marker. The sizes are written in
+// decimal whatever their length; up to 2,147,483,647 they are what older readers expect.
 std::string BuildPartHeader(std::int32_t crcField, const std::string& name, std::int64_t size,
                             std::int64_t partSize);
 
@@ -46,8 +48,8 @@ std::string BuildPartHeader(std::int32_t crcField, const std::string& name, std:
 std::optional<PartHeader> ParsePartHeader(const std::string& firstBytes);
 
 // Reads and checks the header in the first 280 bytes of part 0; nothing when it is missing,
-// unreadable or corrupt (a blank name, a name that is not a plain file name, a field that is
-// not a whole number in 32-bit range, a marker missing).
+// unreadable or corrupt (a blank name, a name that is not a plain file name, a size field that
+// is not 1 to 19 digits with a value of at most 2^63 - 1, a marker missing).
 std::optional<PartHeader> ReadPartHeader(const std::string& part0Path);
 
 }  // namespace zelvo

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace zelvo {
 
@@ -23,14 +24,63 @@ char32_t decodeByte(unsigned char byte) {
     return byte;
 }
 
-// The Windows-1252 byte of a code point, or the replacement when it has none.
-char encodeCodePoint(char32_t codePoint) {
-    if (codePoint == U'?') return kReplacement;
+// The Windows-1252 byte of a code point, or nothing when it has none.
+std::optional<char> windows1252Byte(char32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
         return static_cast<char>(codePoint);
     for (std::size_t i = 0; i < kHighControls.size(); ++i)
         if (kHighControls[i] == codePoint) return static_cast<char>(0x80 + i);
-    return kReplacement;
+    return std::nullopt;
+}
+
+// The Windows-1252 byte of a code point, or the replacement when it has none.
+char encodeCodePoint(char32_t codePoint) {
+    if (codePoint == U'?') return kReplacement;
+    return windows1252Byte(codePoint).value_or(kReplacement);
+}
+
+// Whether every well-formed character of the text has a Windows-1252 byte. Malformed bytes do
+// not count against it: both forms of the name field replace them alike.
+bool windows1252HoldsAll(const std::string& utf8) {
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const auto character = DecodeUtf8At(utf8, pos);
+        if (character && !windows1252Byte(character->codePoint)) return false;
+        pos += character ? character->length : 1;
+    }
+    return true;
+}
+
+// The text with "?" and every malformed byte replaced, so that it is well-formed UTF-8 without
+// the marker's byte.
+std::string cleanUtf8(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const auto character = DecodeUtf8At(utf8, pos);
+        if (!character || character->codePoint == U'?') {
+            out += kReplacement;
+            pos += character ? character->length : 1;
+            continue;
+        }
+        out.append(utf8, pos, character->length);
+        pos += character->length;
+    }
+    return out;
+}
+
+// Whether the bytes are well-formed UTF-8 holding at least one character beyond ASCII.
+bool isMultiByteUtf8(const std::string& bytes) {
+    bool multiByte = false;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const auto character = DecodeUtf8At(bytes, pos);
+        if (!character) return false;
+        multiByte = multiByte || character->length > 1;
+        pos += character->length;
+    }
+    return multiByte;
 }
 
 void appendUtf8(std::string& out, char32_t codePoint) {
@@ -66,6 +116,14 @@ std::string FromWindows1252(const std::string& bytes) {
     out.reserve(bytes.size() * 2);
     for (char byte : bytes) appendUtf8(out, decodeByte(static_cast<unsigned char>(byte)));
     return out;
+}
+
+std::string NameFieldBytes(const std::string& utf8) {
+    return windows1252HoldsAll(utf8) ? ToWindows1252(utf8) : cleanUtf8(utf8);
+}
+
+std::string NameFromField(const std::string& bytes) {
+    return isMultiByteUtf8(bytes) ? bytes : FromWindows1252(bytes);
 }
 
 }  // namespace zelvo

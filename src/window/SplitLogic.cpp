@@ -183,10 +183,12 @@ double ReadSizeBoxNumber(std::string_view text) {
     return error == std::errc() ? value : 0;
 }
 
-std::optional<std::int32_t> PartSizeFromSizeBox(std::string_view text) {
+std::optional<std::int64_t> PartSizeFromSizeBox(std::string_view text) {
+    // 2^63 itself is the first double beyond a signed 64-bit count.
+    constexpr double kFirstTooLarge = 9223372036854775808.0;
     double bytes = std::floor(ReadSizeBoxNumber(text) * 1048576.0);
-    if (!(bytes >= 0) || bytes > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-    return static_cast<std::int32_t>(bytes);
+    if (!(bytes >= 0) || bytes >= kFirstTooLarge) return std::nullopt;
+    return static_cast<std::int64_t>(bytes);
 }
 
 std::string ElapsedText(std::int64_t elapsedSeconds) {

@@ -29,9 +29,10 @@ std::string Remplaza(std::string_view Expression, std::string_view Find, std::st
 double ReadSizeBoxNumber(std::string_view text);
 
 // The part size in bytes for the megabytes typed in the size box: floor(v × 1,048,576).
-// Nothing when the size is negative or does not fit a signed 32-bit count (2048 MB or more);
-// 0 is returned as 0 and left for the engine to refuse.
-std::optional<std::int32_t> PartSizeFromSizeBox(std::string_view text);
+// Any size whose bytes fit a signed 64-bit count is given ("4095" for FAT32's 4 GiB - 1 limit).
+// Nothing when the size is negative, infinite or beyond that count; 0 is returned as 0 and
+// left for the engine to refuse.
+std::optional<std::int64_t> PartSizeFromSizeBox(std::string_view text);
 
 // The elapsed-time line that opens the split report: empty when the seconds part of elapsed is
 // 0 (a whole number of minutes) or elapsed is negative; otherwise "Demore solo:  " + h/m/s text

@@ -114,7 +114,7 @@ SplitRequest SplitPanel::splitRequest() const {
     request.destinationFolder = destinationFolder_;
     request.baseName = QString::fromStdString(TrimBlanks(textOf(txt_newname))).toLower().toStdString();
     if (request.baseName.empty()) request.baseName = FileNameOf(source_);
-    // Sizes the engine cannot be handed (2048 MB or more, below 0) become 0, which it refuses.
+    // Sizes the engine cannot be handed (below 0, beyond a 64-bit count) become 0, which it refuses.
     request.partSize = PartSizeFromSizeBox(textOf(txtSegSize)).value_or(0);
     return request;
 }

@@ -64,12 +64,41 @@ TEST(PartFormat, CorruptHeadersAreRefused) {
         {"size not a number", header("a", "1x", "5")},
         {"size with sign", header("a", "-10", "5")},
         {"size empty", header("a", "", "5")},
-        {"size beyond 32 bits", header("a", "2147483648", "5")},
-        {"part size too long", header("a", "10", "12345678901")},
+        {"size beyond 63 bits", header("a", "9223372036854775808", "5")},
+        {"size of 19 nines", header("a", "9999999999999999999", "5")},
+        {"size of 20 digits", header("a", "00000000000000000010", "5")},
+        {"part size beyond 63 bits", header("a", "10", "18446744073709551616")},
+        {"part size too long", header("a", "10", "123456789012345678901")},
         {"fourth marker missing", m + crc + m + "a" + m + "10" + m + "5"},
         {"header beyond 280 bytes", header(std::string(260, 'n'), "10", "5")},
     };
     for (const Case& c : cases) EXPECT_FALSE(ParsePartHeader(c.bytes)) << c.why;
+}
+
+TEST(PartFormat, SizeFieldsHoldLengthsOfAnyWidth) {
+    // Up to 2,147,483,647 the fields are what older readers know; beyond, our own extension.
+    struct Case { std::int64_t size, partSize; const char* sizeField; const char* partSizeField; };
+    for (const Case& c : {Case{2147483647, 1447034, "2147483647", "1447034"},
+                          Case{2147483648, 2147483647, "2147483648", "2147483647"},
+                          Case{5368709120, 4294967295, "5368709120", "4294967295"},
+                          Case{3221225472, 1073741824, "3221225472", "1073741824"},
+                          Case{9223372036854775807, 9223372036854775806, "9223372036854775807",
+                               "9223372036854775806"}}) {
+        std::string header = BuildPartHeader(kNoCrcField, "x.iso", c.size, c.partSize);
+        EXPECT_EQ(header.substr(24), std::string(c.sizeField) + "?????" + c.partSizeField + "?????") << c.size;
+        auto parsed = ParsePartHeader(header + "DATA");
+        ASSERT_TRUE(parsed) << c.size;
+        EXPECT_EQ(parsed->size, c.size);
+        EXPECT_EQ(parsed->partSize, c.partSize);
+        EXPECT_EQ(parsed->headerLength, static_cast<std::int64_t>(header.size()));
+    }
+    // The reader takes any 1 to 19 digits, leading zeros included.
+    const std::string m = "?????";
+    const std::string crc = std::string("\x07\0\0\0", 4);
+    auto parsed = ParsePartHeader(m + crc + m + "a" + m + "0000000000000000010" + m + "0000000004294967295" + m);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->size, 10);
+    EXPECT_EQ(parsed->partSize, 4294967295);
 }
 
 TEST(PartFormat, ReaderSkipsTheFirstFiveBytesAndKeepsBlanksInTheName) {
@@ -98,6 +127,54 @@ TEST(PartFormat, ReadPartHeaderReadsPart0OnDisk) {
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->name, "café.txt");
     EXPECT_FALSE(ReadPartHeader(dir.file("absent.0")));
+}
+
+TEST(NameField, Windows1252WhereItHoldsTheNameElseUtf8) {
+    struct Case { const char* why; std::string name; std::string stored; std::string readBack; };
+    const std::vector<Case> cases{
+        {"ASCII", "plain.txt", "plain.txt", "plain.txt"},
+        {"Windows-1252 accents, as older sets", "Año ñandú €.doc", "A\xF1o \xF1" "and\xFA \x80.doc",
+         "Año ñandú €.doc"},
+        {"Windows-1252 with a question mark", "¿qué?.txt", "\xBFqu\xE9_.txt", "¿qué_.txt"},
+        {"Japanese beside Windows-1252 letters", "日本語 ü €.bin", "日本語 ü €.bin", "日本語 ü €.bin"},
+        {"Greek", "Ελληνικά.txt", "Ελληνικά.txt", "Ελληνικά.txt"},
+        {"Cyrillic", "Кириллица.doc", "Кириллица.doc", "Кириллица.doc"},
+        {"emoji", "foto 😀.jpg", "foto 😀.jpg", "foto 😀.jpg"},
+        {"UTF-8 keeps no question mark", "日本?.txt", "日本_.txt", "日本_.txt"},
+        {"UTF-8 keeps no malformed byte", "日本\xFF.txt", "日本_.txt", "日本_.txt"},
+        {"malformed bytes alone stay Windows-1252", "bad\xFF\xC3", "bad__", "bad__"},
+        // Windows-1252 bytes that happen to be UTF-8 holding a multi-byte character are read as
+        // UTF-8: the stored bytes are as older sets have them, the name read back is not.
+        {"Windows-1252 bytes that form UTF-8", "Ã©tÃ©.txt", "\xC3\xA9t\xC3\xA9.txt", "été.txt"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NameFieldBytes(c.name), c.stored) << c.why;
+        std::string header = BuildPartHeader(kNoCrcField, c.name, 2, 1);
+        EXPECT_EQ(header.substr(14, c.stored.size() + 5), c.stored + "?????") << c.why;
+        auto parsed = ParsePartHeader(header);
+        ASSERT_TRUE(parsed) << c.why;
+        EXPECT_EQ(parsed->name, c.readBack) << c.why;
+    }
+}
+
+TEST(NameField, ReaderTakesUtf8OnlyWhenWellFormedAndBeyondAscii) {
+    struct Case { std::string field; std::string name; };
+    for (const Case& c : {Case{"\xE9t\xE9", "été"},               // Windows-1252: not UTF-8
+                          Case{"\xC3\xA9t\xC3\xA9", "été"},       // UTF-8
+                          Case{"\xC3\xA9t\xE9", "Ã©té"},           // one stray byte: all Windows-1252
+                          Case{"\xE6\x97\xA5", "日"},               // UTF-8
+                          Case{"\xE6\x97", "æ\u2014"},              // cut short: Windows-1252
+                          Case{"\xED\xA0\x80", "í\u00A0\u20AC"},   // a surrogate is not UTF-8
+                          Case{"ascii", "ascii"}})
+        EXPECT_EQ(NameFromField(c.field), c.name) << c.name;
+}
+
+TEST(NameField, NamesOfOtherScriptsFitTheHeaderWindowByTheirBytes) {
+    // 83 Japanese characters take 249 bytes: with two one-digit sizes the header is 280 bytes.
+    std::string fits;
+    for (int i = 0; i < 83; ++i) fits += "日";
+    EXPECT_TRUE(ParsePartHeader(BuildPartHeader(kNoCrcField, fits, 2, 1)));
+    EXPECT_FALSE(ParsePartHeader(BuildPartHeader(kNoCrcField, fits + "日", 2, 1)));
 }
 
 TEST(PartFormat, PartPathsHaveNoLeadingZeros) {

@@ -59,6 +59,9 @@ TEST(RegressionInputs, FuzzSeedsBuildTheirPartSets) {
         {"accented_name.0", true, 3},
         {"crc_700.0", false, 2},         // 700 counts as a recorded checksum, and it is wrong
         {"crc_min.0", true, 2},          // 0x80000000 is negative: no checksum
+        {"utf8_name.0", true, 3},        // a name stored as UTF-8
+        {"size_beyond_32_bits.0", false, 2},  // 2 GiB parts: only the 1-byte last one is made
+        {"size_near_2_63.0", false, 1},  // the part count must not overflow
     };
     ASSERT_EQ(filesIn(kSeedDir).size(), std::size(cases)) << "every seed has a row here";
     for (const Case& c : cases) {

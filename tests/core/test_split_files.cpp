@@ -288,23 +288,35 @@ TEST_F(SplitFilesTest, LinksAndPipesAtPartNamesAreReplacedNotFollowed) {
     for (int k : {3, 5, 12}) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(part(k)))) << k;
 }
 
-TEST_F(SplitFilesTest, SourceBeyondTwoGigabytesIsRefusedBeforeClearing) {
-    std::string big = dir.file("big");
-    test::writeFile(big, {});
-    fs::resize_file(big, 2147483648ull);
-    test::writeFile(part(0), {4});
-    EXPECT_EQ(split(big, 1447034, out),
-              "El archivo es demasiado grande: solo puedo cortar archivos de hasta 2,147,483,647 bytes.");
-    EXPECT_EQ(test::readFile(part(0)), Bytes{4});
+TEST_F(SplitFilesTest, ThousandPartsAreRefusedAtEverySizeBeforeClearing) {
+    // Sparse sources: their length costs no disk space, and nothing is copied.
+    struct Case { std::int64_t sourceLength, partSize; };
+    const std::int64_t fat32 = 4294967295;
+    for (Case c : {Case{2147483648, 2147483}, Case{5368709120, 5368709}, Case{5368709120, 1},
+                   Case{1000 * fat32, fat32}, Case{1000 * fat32 + 7, fat32}}) {
+        std::string big = dir.file("big");
+        test::writeFile(big, {});
+        fs::resize_file(big, static_cast<std::uintmax_t>(c.sourceLength));
+        test::writeFile(part(0), {4});
+        EXPECT_EQ(split(big, c.partSize, out), kTooMany) << c.sourceLength << "/" << c.partSize;
+        EXPECT_EQ(last.partCount, 0);
+        EXPECT_EQ(test::readFile(part(0)), Bytes{4});
+        EXPECT_EQ(filesIn(out), 1);
+        fs::remove(big);
+    }
 }
 
 TEST_F(SplitFilesTest, NameTooLongForTheHeaderIsRefusedBeforeClearing) {
-    std::string longName(250, 'n');
-    test::writeFile(dir.file(longName), test::randomBytes(300));
-    test::writeFile(part(0), {4});
-    std::string result = split(dir.file(longName), 100, out);
-    EXPECT_TRUE(result.starts_with("El nombre del archivo [")) << result;
-    EXPECT_EQ(test::readFile(part(0)), Bytes{4});
+    // A name stored as UTF-8 counts by its bytes: 84 Japanese characters take 252.
+    std::string japanese;
+    for (int i = 0; i < 84; ++i) japanese += "日";
+    for (const std::string& longName : {std::string(250, 'n'), japanese}) {
+        test::writeFile(dir.file(longName), test::randomBytes(300));
+        test::writeFile(part(0), {4});
+        std::string result = split(dir.file(longName), 100, out);
+        EXPECT_TRUE(result.starts_with("El nombre del archivo [")) << result;
+        EXPECT_EQ(test::readFile(part(0)), Bytes{4});
+    }
 }
 
 TEST_F(SplitFilesTest, FileSystemFailuresBecomeTexts) {

@@ -11,7 +11,7 @@
 #include "window/support/QtTestMain.h"
 
 Q_DECLARE_METATYPE(std::string)
-Q_DECLARE_METATYPE(std::optional<std::int32_t>)
+Q_DECLARE_METATYPE(std::optional<std::int64_t>)
 
 namespace {
 
@@ -110,22 +110,28 @@ private slots:
 
     void partSize_data() {
         QTest::addColumn<std::string>("text");
-        QTest::addColumn<std::optional<std::int32_t>>("expected");
-        using Bytes = std::optional<std::int32_t>;
+        QTest::addColumn<std::optional<std::int64_t>>("expected");
+        using Bytes = std::optional<std::int64_t>;
         QTest::newRow("preset 1.38 MB") << std::string("1.38") << Bytes(1447034);
         QTest::newRow("2 MB") << std::string("2") << Bytes(2097152);
         QTest::newRow("0,5 reads as 0") << std::string("0,5") << Bytes(0);
         QTest::newRow("minus zero") << std::string("-0") << Bytes(0);
         QTest::newRow("just below 2048 MB") << std::string("2047.999") << Bytes(2147482599);
-        QTest::newRow("2048 MB") << std::string("2048") << Bytes();
-        QTest::newRow("4096 MB would wrap to 0") << std::string("4096") << Bytes();
+        QTest::newRow("2048 MB, past 32 bits") << std::string("2048") << Bytes(2147483648);
+        QTest::newRow("4095 MB for FAT32") << std::string("4095") << Bytes(4293918720);
+        QTest::newRow("4096 MB, no wrap to 0") << std::string("4096") << Bytes(4294967296);
+        QTest::newRow("4097 MB, no wrap to 1 MB") << std::string("4097") << Bytes(4296015872);
+        QTest::newRow("a fraction of a byte is cut") << std::string("4095.0000001") << Bytes(4293918720);
+        QTest::newRow("largest that fits 64 bits") << std::string("8796093022207") << Bytes(9223372036853727232);
+        QTest::newRow("2^63 bytes is beyond 64 bits") << std::string("8796093022208") << Bytes();
+        QTest::newRow("absurd") << std::string("1e30") << Bytes();
         QTest::newRow("negative") << std::string("-1") << Bytes();
         QTest::newRow("tiny negative") << std::string("-0.0000001") << Bytes();
         QTest::newRow("infinite") << std::string("1e400") << Bytes();
     }
     void partSize() {
         QFETCH(std::string, text);
-        QFETCH(std::optional<std::int32_t>, expected);
+        QFETCH(std::optional<std::int64_t>, expected);
         QCOMPARE(zelvo::PartSizeFromSizeBox(text), expected);
     }
 

@@ -210,8 +210,11 @@ void SplitWorkflowTest::typedSizes_data() {
     QTest::newRow("0,5 reads as 0") << 3'000'000 << "0,5" << "Tamaño incorrecto" << 0;
     QTest::newRow("3 MB for a smaller file")
         << 2'000'000 << "3" << "Ese archivo es mas pequeño que el tamaño del corte" << 0;
-    QTest::newRow("2048 MB does not fit") << 3'000'000 << "2048" << "Tamaño incorrecto" << 0;
-    QTest::newRow("4097 MB would wrap to 1 MB") << 3'000'000 << "4097" << "Tamaño incorrecto" << 0;
+    QTest::newRow("2048 MB fits, larger than the file")
+        << 3'000'000 << "2048" << "Ese archivo es mas pequeño que el tamaño del corte" << 0;
+    QTest::newRow("4097 MB does not wrap to 1 MB")
+        << 3'000'000 << "4097" << "Ese archivo es mas pequeño que el tamaño del corte" << 0;
+    QTest::newRow("absurd") << 3'000'000 << "1e30" << "Tamaño incorrecto" << 0;
     QTest::newRow("negative") << 3'000'000 << "-1" << "Tamaño incorrecto" << 0;
     QTest::newRow("2 MB") << 3'000'000 << "2" << "" << 2;
     QTest::newRow("blanks and a unit after the number") << 3'000'000 << " 1 Mb" << "" << 3;

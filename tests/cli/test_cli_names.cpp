@@ -1,0 +1,68 @@
+// Names in any script through zelvo-cli: split, info and join bring back the source's name.
+#include <cctype>
+
+#include "cli/CliFixture.h"
+
+namespace zelvo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kJoined = "Trabajo terminado.\nSe ha recreado el archivo original.\n";
+
+struct NameCase {
+    const char* why;
+    std::string name;      // the source's name
+    std::string stored;    // the header's name field
+    std::string rebuilt;   // the name the join gives the rebuilt file
+};
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.why; }
+
+class NameRoundTrip : public CliTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(NameRoundTrip, JoinRestoresTheName) {
+    const NameCase& c = GetParam();
+    fs::create_directory(work.path() / "partes");
+    fs::create_directory(work.path() / "salida");
+    const std::vector<std::uint8_t> original = readFile(makeFile(c.name, 2500));
+
+    const CliResult split = run({"split", c.name, "-s", "1000", "-d", "partes", "-n", "juego"});
+    ASSERT_EQ(split.exitCode, 0) << split.err;
+    EXPECT_EQ(split.out, "Archivo cortado en 3 Partes.\n");
+    const std::vector<std::uint8_t> part0 = readFile(work.file("partes/juego.0"));
+    EXPECT_EQ(std::string(part0.begin() + 14, part0.begin() + 14 + static_cast<std::ptrdiff_t>(c.stored.size() + 5)),
+              c.stored + "?????");
+
+    const CliResult info = run({"info", "partes/juego.0"});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_TRUE(info.out.starts_with("name: " + c.rebuilt + "\nsize: 2500\n")) << info.out;
+
+    const CliResult join = run({"join", "partes/juego.0", "-d", "salida"});
+    ASSERT_EQ(join.exitCode, 0) << join.err;
+    EXPECT_EQ(join.out, kJoined);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work.path() / "salida")) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{c.rebuilt});
+    EXPECT_EQ(readFile(work.file("salida/" + c.rebuilt)), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, NameRoundTrip,
+    ::testing::Values(
+        NameCase{"Japanese", "日本語 ü €.bin", "日本語 ü €.bin", "日本語 ü €.bin"},
+        NameCase{"Greek", "Ελληνικά.txt", "Ελληνικά.txt", "Ελληνικά.txt"},
+        NameCase{"Cyrillic", "Кириллица.doc", "Кириллица.doc", "Кириллица.doc"},
+        NameCase{"emoji", "foto 😀 playa.jpg", "foto 😀 playa.jpg", "foto 😀 playa.jpg"},
+        // Stored one byte per letter, exactly as older sets.
+        NameCase{"Windows-1252 accents", "Año ñandú €.doc", "A\xF1o \xF1" "and\xFA \x80.doc", "Año ñandú €.doc"},
+        // Stored as older sets store it, but its bytes are UTF-8 too: the reader takes them so.
+        NameCase{"Windows-1252 bytes that form UTF-8", "Ã©tÃ©.txt", "\xC3\xA9t\xC3\xA9.txt", "été.txt"}),
+    [](const auto& info) {
+        std::string name = info.param.why;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+}  // namespace
+}  // namespace zelvo::test
