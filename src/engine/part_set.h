@@ -36,9 +36,17 @@ std::string CheckPartsBeforeCopy(const std::string& base, int n, std::int64_t pa
 // The length check of a rebuilt file (or of the data a set holds): empty when they agree.
 std::string CheckRebuiltLength(std::int64_t actualLength, std::int64_t expectedLength);
 
-// Deletes an older set of the same base before a split writes a new one: base.0, base.1, ...
-// until the eighth absent number (absences counted in total). Empty, or the failure's text.
-std::string ClearOlderParts(const std::string& base);
+// The number of the last part of the set a header describes: ceiling(size / partSize) - 1, and 0
+// when size <= partSize; -1 when its sizes cannot describe a set (part size 0 or below, size
+// below 0, more than 1000 parts).
+int LastPartNumber(const PartHeader& header);
+
+// Makes room for a new set base.0 .. base.lastPart. Deletes only an older set that shows itself
+// as one: a regular base.0 whose header reads, and those of its parts 1 .. n (n from that
+// header) that are regular files. Any other entry at one of the new set's names (a file, a link,
+// a folder, anything) is left alone and the split refused, before anything is deleted, with a
+// text naming it. The outcome is good, refused with that text, or failed with a deletion's.
+Outcome ClearOlderParts(const std::string& base, int lastPart);
 
 // What is on disk for a part set, without writing anything, as `info` shows it.
 struct PartSetReport {
