@@ -83,25 +83,6 @@ Outcome checksumSet(WindowServices& services, const std::string& base, const Par
     return {};
 }
 
-bool isRegularEntry(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// The last part number of the older set at base, or -1 when its part 0 does not show itself as
-// one (no regular file there, or no header that reads and describes a set).
-int olderSetLastPart(const std::string& base) {
-    const std::string part0 = PartPath(base, 0);
-    if (!isRegularEntry(part0)) return -1;
-    std::optional<PartHeader> header = ReadPartHeader(part0);
-    return header ? LastPartNumber(*header) : -1;
-}
-
-std::string notAnOlderPartText(const std::string& path) {
-    return "Ya existe [" + path + "] y no es parte de un juego de cortes anterior: no lo borro.\r\n\r\n"
-           "Elija otro nombre o carpeta de destino.";
-}
-
 }  // namespace
 
 bool IsPart0Path(const std::string& path) { return path.size() > 2 && path.ends_with(".0"); }
@@ -150,6 +131,29 @@ int LastPartNumber(const PartHeader& header) {
     const std::int64_t parts = (header.size - 1) / header.partSize + 1;
     return parts > kHighestPartNumber + 1 ? -1 : static_cast<int>(parts - 1);
 }
+
+namespace {
+
+bool isRegularEntry(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The last part number of the older set at base, or -1 when its part 0 does not show itself as
+// one (no regular file there, or no header that reads and describes a set).
+int olderSetLastPart(const std::string& base) {
+    const std::string part0 = PartPath(base, 0);
+    if (!isRegularEntry(part0)) return -1;
+    std::optional<PartHeader> header = ReadPartHeader(part0);
+    return header ? LastPartNumber(*header) : -1;
+}
+
+std::string notAnOlderPartText(const std::string& path) {
+    return "Ya existe [" + path + "] y no es parte de un juego de cortes anterior: no lo borro.\r\n\r\n"
+           "Elija otro nombre o carpeta de destino.";
+}
+
+}  // namespace
 
 Outcome ClearOlderParts(const std::string& base, int lastPart) {
     const int olderLast = olderSetLastPart(base);
