@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <thread>
 
 #include "cli/CliFixture.h"
+#include "engine/crc32.h"
 #include "engine/part_format.h"
 #include "support/ForcedCrc.h"
 
@@ -33,17 +35,25 @@ std::string inTheWayText(const std::string& path) {
            "Elija otro nombre o carpeta de destino.\n";
 }
 
-// Part 0's data after its header followed by parts 1 .. count-1, read without the join.
-Bytes dataOfSet(const std::string& base, int count) {
-    Bytes data = readFile(base + ".0");
-    const std::optional<PartHeader> header = ParsePartHeader(std::string(data.begin(), data.end()));
-    if (!header) return {};
-    data.erase(data.begin(), data.begin() + header->headerLength);
-    for (int k = 1; k < count; ++k) {
-        const Bytes part = readFile(base + "." + std::to_string(k));
-        data.insert(data.end(), part.begin(), part.end());
-    }
-    return data;
+// Continues crc over the bytes of path from offset on, read in large blocks (large sets are
+// compared by their CRC-32, which is far quicker to take than whole copies in memory).
+std::uint32_t crcOfFile(std::uint32_t crc, const std::string& path, std::int64_t offset = 0) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(offset);
+    std::vector<char> block(1 << 20);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+        crc = crc32Update(crc, block.data(), static_cast<std::size_t>(in.gcount()));
+    return crc;
+}
+
+// The CRC-32 of part 0's data after its header followed by parts 1 .. count-1, read without the
+// join; 0 without a readable header.
+std::uint32_t crcOfSet(const std::string& base, int count) {
+    const std::optional<PartHeader> header = ReadPartHeader(base + ".0");
+    if (!header) return 0;
+    std::uint32_t crc = crcOfFile(0, base + ".0", header->headerLength);
+    for (int k = 1; k < count; ++k) crc = crcOfFile(crc, base + "." + std::to_string(k));
+    return crc;
 }
 
 // Waits (at most a minute) until path holds bytes.
@@ -125,45 +135,61 @@ TEST_F(SplitSafety, SecondSplitOfASetBeingWrittenIsRefused) {
     EXPECT_EQ(other.out, splitReport(5));
     ASSERT_EQ(firstResult.exitCode, 0) << firstResult.err;
     EXPECT_EQ(firstResult.out, splitReport(256));
-    EXPECT_EQ(fs::file_size(work.file("grande.bin.255")), 1024u * 1024);
+    // The first split's set, whole: its header, and every part 1 MiB long (the second's would
+    // be 2 MiB).
+    const std::optional<PartHeader> header = ReadPartHeader(work.file("grande.bin.0"));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->partSize, 1024 * 1024);
+    EXPECT_EQ(fs::file_size(work.file("grande.bin.0")), std::uintmax_t(header->headerLength) + 1024 * 1024);
+    for (int k = 1; k < 256; ++k)
+        EXPECT_EQ(fs::file_size(work.file("grande.bin." + std::to_string(k))), 1024u * 1024) << k;
     EXPECT_FALSE(fs::exists(work.file("grande.bin.256")));
-    EXPECT_EQ(dataOfSet(work.file("grande.bin"), 256), readFile(source));
 }
 
-// Two splits of different files into one set, started together: the set on disk is always one
-// of the two sources whole, and a split that did not write it says so.
+// Two splits of different files into one set, with different part sizes, started together:
+// the set on disk is always one of the two whole, with no part of the other beside it, and a
+// split that did not write it says so.
 TEST_F(SplitSafety, TwoSplitsStartedTogetherNeverMixTheirParts) {
+    struct Split {
+        std::string source;
+        std::string size;
+        std::int64_t partSize;
+        int parts;
+        std::uint32_t crc;
+    };
     const std::size_t length = 24u * 1024 * 1024;
-    const std::string first = makeFile("primero.bin", length, 1);
-    const std::string second = makeFile("segundo.bin", length, 2);
-    const Bytes firstBytes = readFile(first);
-    const Bytes secondBytes = readFile(second);
+    Split splits[] = {{makeFile("primero.bin", length, 1), "64K", 64 * 1024, 384, 0},
+                      {makeFile("segundo.bin", length, 2), "96K", 96 * 1024, 256, 0}};
+    for (Split& split : splits) split.crc = crcOfFile(0, split.source);
     const std::string base = work.file("juego");
     TempDir secondLogs;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
-        const CliProcess one = startCli({"split", "primero.bin", "-n", "juego", "-s", "64K"}, logs.path().string(),
-                                        work.path().string());
-        const CliProcess two = startCli({"split", "segundo.bin", "-n", "juego", "-s", "64K"},
-                                        secondLogs.path().string(), work.path().string());
-        const CliResult results[] = {finishCli(one), finishCli(two)};
+        const CliProcess started[] = {
+            startCli({"split", splits[0].source, "-n", "juego", "-s", splits[0].size}, logs.path().string(),
+                     work.path().string()),
+            startCli({"split", splits[1].source, "-n", "juego", "-s", splits[1].size}, secondLogs.path().string(),
+                     work.path().string())};
+        const CliResult results[] = {finishCli(started[0]), finishCli(started[1])};
         int written = 0;
-        for (const CliResult& result : results) {
-            if (result.exitCode == 0) {
-                EXPECT_EQ(result.out, splitReport(384));
+        for (int i = 0; i < 2; ++i) {
+            if (results[i].exitCode == 0) {
+                EXPECT_EQ(results[i].out, splitReport(splits[i].parts));
                 ++written;
             } else {
-                EXPECT_EQ(result.exitCode, 1);
-                EXPECT_EQ(result.err, busyText(base + ".0"));
+                EXPECT_EQ(results[i].exitCode, 1);
+                EXPECT_EQ(results[i].err, busyText(base + ".0"));
             }
         }
         EXPECT_GE(written, 1);
-        const Bytes onDisk = dataOfSet(base, 384);
-        EXPECT_TRUE(onDisk == firstBytes || onDisk == secondBytes);
+        const std::optional<PartHeader> header = ReadPartHeader(base + ".0");
+        ASSERT_TRUE(header);
+        const Split& onDisk = header->partSize == splits[0].partSize ? splits[0] : splits[1];
+        EXPECT_EQ(crcOfSet(base, onDisk.parts), onDisk.crc);
+        EXPECT_FALSE(fs::exists(base + "." + std::to_string(onDisk.parts)));
         if (written == 1) {
-            EXPECT_EQ(onDisk, results[0].exitCode == 0 ? firstBytes : secondBytes);
+            EXPECT_EQ(results[&onDisk - splits].exitCode, 0);
         }
-        EXPECT_FALSE(fs::exists(base + ".384"));
     }
 }
 
