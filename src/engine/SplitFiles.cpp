@@ -1,10 +1,12 @@
 #include "engine/SplitFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/DrawProgress.h"
 #include "engine/chunk_step.h"
@@ -14,6 +16,7 @@
 #include "engine/part_set.h"
 #include "engine/path_helpers.h"
 #include "engine/shared_values.h"
+#include "engine/split_lock.h"
 #include "engine/text_helpers.h"
 
 namespace zelvo {
@@ -41,75 +44,136 @@ std::string checkSourceIsNoPart(const std::string& source, const std::string& ba
 
 class Splitter {
 public:
-    Splitter(WindowServices& services, std::int64_t sourceLength, std::int64_t partSize, bool withCrc)
-        : sourceLength_(sourceLength), partSize_(partSize), withCrc_(withCrc), copier_(withCrc, true),
-          step_(services, ProgressBox::picProgress, sourceLength) {}
+    // source is open at its start; part0 is created and locked, and stays open (its lock held)
+    // until the split ends; the other parts are created with permission bits mode.
+    Splitter(WindowServices& services, OpenFile source, OpenFile part0, std::int64_t sourceLength,
+             std::int64_t partSize, bool withCrc, mode_t mode)
+        : sourceLength_(sourceLength), partSize_(partSize), withCrc_(withCrc), mode_(mode), copier_(withCrc, true),
+          step_(services, ProgressBox::picProgress, sourceLength), source_(std::move(source)),
+          part0_(std::move(part0)) {}
 
     // Writes all parts: good, cancelled, or failed with the failure's text.
-    Outcome run(const std::string& source, const std::string& base, const std::string& header) {
-        if (FileResult error = source_.openForReading(source)) return Outcome::failed(error->text());
+    Outcome run(const std::string& base, const std::string& header) {
         for (int k = 0; step_.done() < sourceLength_; ++k) {
-            Outcome written = writePart(PartPath(base, k), k == 0 ? header : "");
+            Outcome written = k == 0 ? fill(part0_, header) : writePart(PartPath(base, k));
             if (!written.good()) return written;
             partsWritten_ = k + 1;
         }
         FileResult error = source_.close();
-        if (!error && withCrc_) error = patchCrcField(PartPath(base, 0));
+        if (!error && withCrc_) error = patchCrcField();
+        FileResult closeError = part0_.close();
+        if (!error) error = closeError;
         return error ? Outcome::failed(error->text()) : Outcome{};
     }
 
     int partsWritten() const { return partsWritten_; }
+    std::int32_t crcField() const { return CrcFieldValue(copier_.crc()); }
 
 private:
-    Outcome writePart(const std::string& path, const std::string& header) {
+    Outcome writePart(const std::string& path) {
         OpenFile part;
-        FileResult error = part.createForWriting(path);
-        if (!error) error = writeFully(part, header.data(), header.size());
-        if (error) return Outcome::failed(error->text());
-        std::int64_t toGo = std::min<std::int64_t>(partSize_, sourceLength_ - step_.done());
-        auto result = copier_.copy(source_, part, toGo, [this](std::int64_t chunk) { return step_(chunk); });
+        if (FileResult error = part.createExclusive(path, mode_)) return Outcome::failed(error->text());
+        Outcome filled = fill(part, "");
         FileResult closeError = part.close();
-        if (result.outcome == PartCopier::Outcome::failed) return Outcome::failed(result.error->text());
-        if (result.outcome == PartCopier::Outcome::stopped) return Outcome::cancelled();
+        if (!filled.good()) return filled;
         return closeError ? Outcome::failed(closeError->text()) : Outcome{};
     }
 
+    // Writes header and then the part's share of the source into part.
+    Outcome fill(OpenFile& part, const std::string& header) {
+        if (FileResult error = writeFully(part, header.data(), header.size())) return Outcome::failed(error->text());
+        std::int64_t toGo = std::min<std::int64_t>(partSize_, sourceLength_ - step_.done());
+        auto result = copier_.copy(source_, part, toGo, [this](std::int64_t chunk) { return step_(chunk); });
+        if (result.outcome == PartCopier::Outcome::failed) return Outcome::failed(result.error->text());
+        if (result.outcome == PartCopier::Outcome::stopped) return Outcome::cancelled();
+        return {};
+    }
+
     // The checksum is taken while copying; part 0 holds a placeholder until the end.
-    FileResult patchCrcField(const std::string& part0) {
-        auto field = static_cast<std::uint32_t>(CrcFieldValue(copier_.crc()));
+    FileResult patchCrcField() {
+        auto field = static_cast<std::uint32_t>(crcField());
         unsigned char bytes[4];
         for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>((field >> (8 * i)) & 0xFF);
-        OpenFile file;
-        FileResult error = file.openForPatching(part0);
-        if (!error) error = writeFullyAt(file, bytes, sizeof bytes, kCrcFieldOffset);
-        FileResult closeError = file.close();
-        return error ? error : closeError;
+        return writeFullyAt(part0_, bytes, sizeof bytes, kCrcFieldOffset);
     }
 
     std::int64_t sourceLength_;
     std::int64_t partSize_;
     bool withCrc_;
+    mode_t mode_;
     PartCopier copier_;
     ChunkStep step_;
     OpenFile source_;
+    OpenFile part0_;
     int partsWritten_ = 0;
 };
 
+// The name part 0's header records: the source's own file name (after its last "/", blanks
+// trimmed), with "_" for every "\", which readers would take as a folder separator.
+std::string headerNameOf(const std::string& source) {
+    // A bare file name has no separator; its name is taken from the absolute path.
+    std::error_code ignored;
+    std::string path = std::filesystem::absolute(source, ignored).string();
+    if (path.empty()) path = source;
+    std::string name = TrimBlanks(path.substr(path.rfind('/') + 1));
+    std::replace(name.begin(), name.end(), '\\', '_');
+    return name;
+}
+
+// The refusal when the name of the last part is longer than the destination's file system
+// allows: caught before anything is written, not after the parts whose names still fit.
+std::string checkPartNameLength(const std::string& base, int lastPart) {
+    const std::string lastPath = PartPath(base, lastPart);
+    const std::size_t slash = lastPath.rfind('/');
+    const std::string name = lastPath.substr(slash + 1);
+    const long longest = ::pathconf(lastPath.substr(0, slash + 1).c_str(), _PC_NAME_MAX);
+    // No known limit, or a folder that is not there (creating part 0 then fails with its text).
+    if (longest <= 0 || name.size() <= static_cast<std::size_t>(longest)) return "";
+    return "El nombre de las partes es demasiado largo: [" + name + "] tiene " + std::to_string(name.size()) +
+           " bytes y la carpeta de destino admite hasta " + std::to_string(longest) +
+           ".\r\n\r\nElija un nombre más corto.";
+}
+
 // The refusals that must come before anything is deleted, beyond those of the part-count rule:
-// a header the join could not read (a blank name, or one too long for the first 280 bytes) and
-// a part name that is the source itself.
-std::string checkBeforeClearing(const std::string& source, const std::string& base, const std::string& name,
-                                const std::string& header) {
+// a header the join could not read (a blank name, or one too long for the first 280 bytes), a
+// part name that is the source itself, and part names too long for the destination.
+std::string checkBeforeClearing(const std::string& source, const std::string& base, int lastPart,
+                                const std::string& name, const std::string& header) {
     if (!ParsePartHeader(header))
         return "El nombre del archivo [" + name + "] no cabe en la cabecera de la parte 0 "
                "(es demasiado largo o esta en blanco).\r\nRenombre el archivo antes de cortarlo.";
-    return checkSourceIsNoPart(source, base);
+    std::string refusal = checkSourceIsNoPart(source, base);
+    return refusal.empty() ? checkPartNameLength(base, lastPart) : refusal;
 }
 
 // The refusals that need only the two lengths; empty when the split may go on.
 std::string checkLengths(std::int64_t partSize, std::int64_t sourceLength) {
     if (sourceLength <= partSize) return texts::kSourceTooSmall;
     return "";
+}
+
+// Opens the source for the copy and notes what it is: info tells, at the end, whether it may
+// be deleted, and gives the parts their permission bits.
+FileResult openSource(const std::string& path, OpenFile& source, struct stat& info) {
+    if (FileResult error = source.openForReading(path)) return error;
+    if (::fstat(source.fd(), &info) != 0) return LastError(FileError::Action::read, path);
+    return std::nullopt;
+}
+
+// Checks, clears and creates part 0 while holding the destination folder's lock, then locks
+// part 0 for the whole split: a second split of this set is refused, and splits of other base
+// names into the folder wait only for this step.
+Outcome prepareFirstPart(const std::string& base, int lastPart, mode_t mode, OpenFile& part0) {
+    FolderLock folderLock(base.substr(0, base.rfind('/') + 1));
+    const std::string part0Path = PartPath(base, 0);
+    if (PartSetBeingWritten(base))
+        return Outcome::refused("Otro corte está escribiendo ahora las partes [" + part0Path +
+                                "].\r\n\r\nEspere a que termine o elija otro nombre o carpeta de destino.");
+    Outcome cleared = ClearOlderParts(base, lastPart);
+    if (!cleared.good()) return cleared;
+    if (FileResult error = part0.createExclusive(part0Path, mode)) return Outcome::failed(error->text());
+    LockForTheSplit(part0);
+    return {};
 }
 
 }  // namespace
@@ -132,27 +196,35 @@ SplitOutcome SplitFiles(WindowServices& services, const SplitRequest& request) {
     const std::string base = folder + request.baseName;
     if (sourceLength / partSize >= kHighestPartNumber + 1) return {Outcome::refused(texts::kTooManyParts)};
 
-    // A bare file name has no separator; its name is taken from the absolute path.
-    std::error_code ignored;
-    std::string absoluteSource = std::filesystem::absolute(request.source, ignored).string();
-    std::string name = TrimBlanks(FileNameOf(absoluteSource.empty() ? request.source : absoluteSource));
-    std::string header = BuildPartHeader(kNoCrcField, name, sourceLength, partSize);
-    refusal = checkBeforeClearing(request.source, base, name, header);
+    const std::string name = headerNameOf(request.source);
+    const std::string header = BuildPartHeader(kNoCrcField, name, sourceLength, partSize);
+    const int lastPart = static_cast<int>((sourceLength - 1) / partSize);
+    refusal = checkBeforeClearing(request.source, base, lastPart, name, header);
     if (!refusal.empty()) return {Outcome::refused(refusal)};
-    std::string error = ClearOlderParts(base);
-    if (!error.empty()) return {Outcome::failed(error)};
+    OpenFile source;
+    struct stat sourceInfo {};
+    if (FileResult error = openSource(request.source, source, sourceInfo)) return {Outcome::failed(error->text())};
+    // Parts are never more readable than their source; the umask may narrow them further.
+    const mode_t partMode = sourceInfo.st_mode & 0777;
+    OpenFile part0;
+    Outcome prepared = prepareFirstPart(base, lastPart, partMode, part0);
+    if (!prepared.good()) return {prepared};
 
     bool withCrc = services.option(EngineOption::chkCrc);
     std::int16_t zero = 0;
     DrawProgress(services, zero, ProgressBox::picProgress);
-    Splitter splitter(services, sourceLength, partSize, withCrc);
-    Outcome written = splitter.run(request.source, base, header);
+    Splitter splitter(services, std::move(source), std::move(part0), sourceLength, partSize, withCrc, partMode);
+    Outcome written = splitter.run(base, header);
     zero = 0;
     DrawProgress(services, zero, ProgressBox::picProgress);
     if (written.kind == OutcomeKind::cancelled) cancelRequested = false;
     if (!written.good()) return {written};
 
     outcome.partCount = splitter.partsWritten();
+    outcome.source = SourceStateOf(sourceInfo);
+    // What the parts hold: a source whose length moved since it was measured is not this one.
+    outcome.source.length = sourceLength;
+    outcome.crcNotRecordable = withCrc && splitter.crcField() < kLowestCrcField;
     services.setBusyPointer(false);
     outcome.endTime = std::time(nullptr);
     return outcome;

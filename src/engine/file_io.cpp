@@ -180,10 +180,6 @@ FileResult OpenFile::createForWriting(const std::string& path) {
     return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, FileError::Action::create);
 }
 
-FileResult OpenFile::openForPatching(const std::string& path) {
-    return open(path, O_WRONLY | O_NOFOLLOW, FileError::Action::open);
-}
-
 FileResult OpenFile::close() {
     if (fd_ < 0) return std::nullopt;
     int result = ::close(fd_);

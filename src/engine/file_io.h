@@ -48,8 +48,6 @@ public:
     // Creates path empty for writing. A link (symbolic or hard) or a pipe already there is
     // removed first, so nothing is written through it; a plain file is truncated.
     FileResult createForWriting(const std::string& path);
-    // Opens an existing path for writing without truncating it.
-    FileResult openForPatching(const std::string& path);
 
     // Closes the file and reports a failed close (never retried). Nothing to do when not open.
     FileResult close();

@@ -31,10 +31,24 @@ struct SplitRequest {
     std::int64_t partSize = 0;
 };
 
+// The file a split read, as it was when the split began: device and inode name the file, length
+// and modification time tell whether it changed since.
+struct SourceState {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t length = -1;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const SourceState&) const = default;
+};
+
 struct SplitOutcome : Outcome {
     int partCount = 0;           // part files written, on success
     std::time_t startTime = 0;   // one-second resolution, for the elapsed-time line
     std::time_t endTime = 0;
+    SourceState source{};        // on success: what the parts hold, for deleting the source safely
+    bool crcNotRecordable = false;  // a CRC-32 was taken whose field every reader takes as "none"
 };
 
 struct JoinRequest {

@@ -17,7 +17,6 @@ namespace zelvo {
 namespace {
 
 constexpr int kAbsencesThatEndTheSet = 5;
-constexpr int kAbsencesThatEndClearing = 8;
 
 // The entry at path must be a regular file of its own: absent gives the missing-part text,
 // anything else the text that it is not a file.
@@ -135,17 +134,44 @@ std::string CheckRebuiltLength(std::int64_t actualLength, std::int64_t expectedL
     return actualLength == expectedLength ? "" : texts::WrongRebuiltLength(actualLength, expectedLength);
 }
 
-std::string ClearOlderParts(const std::string& base) {
-    int absent = 0;
-    for (int k = 0; k <= kHighestPartNumber; ++k) {
-        std::string part = PartPath(base, k);
-        if (FileExists(part)) {
-            if (!RemoveFile(part)) return "No se puede borrar el archivo [" + part + "]";
-        } else if (++absent == kAbsencesThatEndClearing) {
-            break;
+namespace {
+
+bool isRegularEntry(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The last part number of the older set at base, or -1 when its part 0 does not show itself as
+// one (no regular file there, or no header that reads and describes a set).
+int olderSetLastPart(const std::string& base) {
+    const std::string part0 = PartPath(base, 0);
+    if (!isRegularEntry(part0)) return -1;
+    std::optional<PartHeader> header = ReadPartHeader(part0);
+    return header ? LastPartNumber(*header) : -1;
+}
+
+std::string notAnOlderPartText(const std::string& path) {
+    return "Ya existe [" + path + "] y no es parte de un juego de cortes anterior: no lo borro.\r\n\r\n"
+           "Elija otro nombre o carpeta de destino.";
+}
+
+}  // namespace
+
+Outcome ClearOlderParts(const std::string& base, int lastPart) {
+    const int olderLast = olderSetLastPart(base);
+    std::vector<std::string> olderParts;
+    for (int k = 0; k <= std::max(lastPart, olderLast); ++k) {
+        const std::string part = PartPath(base, k);
+        if (!EntryExists(part)) continue;
+        if (k <= olderLast && isRegularEntry(part)) {
+            olderParts.push_back(part);
+        } else if (k <= lastPart) {
+            return Outcome::refused(notAnOlderPartText(part));
         }
     }
-    return "";
+    for (const std::string& part : olderParts)
+        if (::unlink(part.c_str()) != 0) return Outcome::failed(LastError(FileError::Action::remove, part).text());
+    return {};
 }
 
 std::optional<PartSetReport> InspectPartSet(const std::string& part0Path) {

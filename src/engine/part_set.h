@@ -47,9 +47,12 @@ int CountDataParts(const std::string& base);
 // The length check of a rebuilt file (or of the data a set holds): empty when they agree.
 std::string CheckRebuiltLength(std::int64_t actualLength, std::int64_t expectedLength);
 
-// Deletes an older set of the same base before a split writes a new one: base.0, base.1, ...
-// until the eighth absent number (absences counted in total). Empty, or the failure's text.
-std::string ClearOlderParts(const std::string& base);
+// Makes room for a new set base.0 .. base.lastPart. Deletes only an older set that shows itself
+// as one: a regular base.0 whose header reads, and those of its parts 1 .. n (n from that
+// header) that are regular files. Any other entry at one of the new set's names (a file, a link,
+// a folder, anything) is left alone and the split refused, before anything is deleted, with a
+// text naming it. The outcome is good, refused with that text, or failed with a deletion's.
+Outcome ClearOlderParts(const std::string& base, int lastPart);
 
 // What is on disk for a part set, without writing anything, as `info` shows it.
 struct PartSetReport {

@@ -71,12 +71,28 @@ bool RemoveFile(const std::string& path) {
     return !path.empty() && ::unlink(path.c_str()) == 0;
 }
 
-bool RemoveSourceAfterSplit(const std::string& source, const std::string& partsFolder) {
+SourceState SourceStateOf(const struct stat& info) {
+    SourceState state;
+    state.device = static_cast<std::uint64_t>(info.st_dev);
+    state.inode = static_cast<std::uint64_t>(info.st_ino);
+    state.length = static_cast<std::int64_t>(info.st_size);
+    state.modifiedSeconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    state.modifiedNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    return state;
+}
+
+SourceRemoval RemoveSourceAfterSplit(const std::string& source, const std::string& partsFolder,
+                                     const SourceState& splitState) {
     int folder = ::open(partsFolder.empty() ? "." : partsFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return false;
+    if (folder < 0) return SourceRemoval::failed;
     bool flushed = ::syncfs(folder) == 0;
     ::close(folder);
-    return flushed && RemoveFile(source);
+    if (!flushed) return SourceRemoval::failed;
+    // Looked at as late as possible, right before the deletion.
+    struct stat now {};
+    if (::stat(source.c_str(), &now) != 0) return errno == ENOENT ? SourceRemoval::changed : SourceRemoval::failed;
+    if (!(SourceStateOf(now) == splitState)) return SourceRemoval::changed;
+    return RemoveFile(source) ? SourceRemoval::removed : SourceRemoval::failed;
 }
 
 }  // namespace zelvo

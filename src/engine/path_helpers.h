@@ -2,7 +2,11 @@
 // failure escape; both "/" and "\" count as separators where said.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
+
+#include "engine/outcome.h"
 
 namespace zelvo {
 
@@ -29,9 +33,17 @@ bool EntryExists(const std::string& path);
 // Deletes the named file; true on success, false on any failure.
 bool RemoveFile(const std::string& path);
 
+// What a split read: the identity and state of the file stat gave info for.
+SourceState SourceStateOf(const struct stat& info);
+
+enum class SourceRemoval { removed, changed, failed };
+
 // Deletes a split's source once the parts in partsFolder are safely on disk (their file system
-// is flushed first), so that a power cut cannot take both. False, with the source kept, when
-// the flush or the deletion fails.
-bool RemoveSourceAfterSplit(const std::string& source, const std::string& partsFolder);
+// is flushed first), so that a power cut cannot take both, and only while source still names
+// the file the split read, unchanged (same device and inode, length and modification time as in
+// splitState). changed: it is another file, or was written to, or is gone, and is kept (the
+// parts do not hold it); failed: the flush or the deletion failed, and the source is kept.
+SourceRemoval RemoveSourceAfterSplit(const std::string& source, const std::string& partsFolder,
+                                     const SourceState& splitState);
 
 }  // namespace zelvo

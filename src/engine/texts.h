@@ -37,6 +37,11 @@ inline constexpr const char* kJobDone = "Trabajo terminado.";
 inline constexpr const char* kRebuilt = "Se ha recreado el archivo original.";
 inline constexpr const char* kSomethingWentWrong = "Algo salio mal!";
 std::string PartsWritten(int count);  // "Archivo cortado en 3 Partes."
+// Said after a split whose CRC-32 the header's field cannot hold (0x80000000, or a value that
+// would read below 700): the set is written as the format requires and reads as cut without one.
+inline constexpr const char* kCrcNotRecordable =
+    "Aviso: el CRC-32 de este archivo no se puede guardar en la parte 0 (el formato lo leería como \"sin CRC\"), "
+    "así que al pegar no se podrá verificar.";
 
 // The folder chooser's loop.
 inline constexpr const char* kChooseDestination = "Seleccione la carpeta DESTINO";

@@ -208,10 +208,10 @@ void SplitPanel::splitAndReport() {
     if (outcome.good()) {
         // A Cancel that came after the engine's last look at the flag still keeps the source.
         const bool deleteSource = chkDelete0->isChecked() && !cancelRequested;
-        const std::string kept = deleteSource ? deleteSourceAfterSplit(request) : "";
-        showWithWindowHidden(services,
-                             ElapsedText(outcome.endTime - outcome.startTime) + texts::PartsWritten(outcome.partCount),
-                             MsgButtons::Ok, MsgIcon::Information, texts::kMakerTitle);
+        const std::string kept = deleteSource ? deleteSourceAfterSplit(request, outcome.source) : "";
+        std::string report = ElapsedText(outcome.endTime - outcome.startTime) + texts::PartsWritten(outcome.partCount);
+        if (outcome.crcNotRecordable) report += std::string("\r\n\r\n") + texts::kCrcNotRecordable;
+        showWithWindowHidden(services, report, MsgButtons::Ok, MsgIcon::Information, texts::kMakerTitle);
         if (!kept.empty()) {
             showWithWindowHidden(services, kept, MsgButtons::Ok, MsgIcon::Exclamation, texts::kMakerTitle);
         }
@@ -221,8 +221,14 @@ void SplitPanel::splitAndReport() {
     restoreOptionsAfterSplit();
 }
 
-std::string SplitPanel::deleteSourceAfterSplit(const SplitRequest& request) {
-    if (RemoveSourceAfterSplit(request.source, request.destinationFolder)) return "";
+std::string SplitPanel::deleteSourceAfterSplit(const SplitRequest& request, const SourceState& splitState) {
+    switch (RemoveSourceAfterSplit(request.source, request.destinationFolder, splitState)) {
+    case SourceRemoval::removed: return "";
+    case SourceRemoval::changed:
+        return "El archivo fuente cambió durante el corte:\r\n" + request.source +
+               "\r\n\r\nNo lo borré, porque las partes no tienen esos cambios; el archivo fuente sigue en su lugar.";
+    case SourceRemoval::failed: break;
+    }
     return "No pude borrar el archivo fuente:\r\n" + request.source +
            "\r\n\r\nLas partes quedaron guardadas; el archivo fuente sigue en su lugar.";
 }

@@ -84,9 +84,10 @@ private:
     void putPanelAway(const char* caption);
     // Steps from the part size to the report; the source path is taken before the engine runs.
     void splitAndReport();
-    // Deletes the source after a good split, for good (no trash can). Returns an empty text, or
-    // the text that tells the user the source is still there.
-    static std::string deleteSourceAfterSplit(const SplitRequest& request);
+    // Deletes the source after a good split, for good (no trash can), when it is still the file
+    // the split read, unchanged (splitState). Returns an empty text, or the text that tells the
+    // user the source is still there, and why.
+    static std::string deleteSourceAfterSplit(const SplitRequest& request, const SourceState& splitState);
     void restoreOptionsAfterSplit();
 
     std::string source_;

@@ -261,6 +261,9 @@ TEST_F(JoinTest, RefusalsBeforeTheCopy) {
     EXPECT_FALSE(fs::exists(dir.file("escape")));
 
     services.options[EngineOption::CheckDest] = false;
+    // With a part 0 whose header does not read the parts are no older set: a split would refuse
+    // to clear them.
+    for (int k = 0; k < 3; ++k) fs::remove(part(k));
     makeSet(3000, 1000);
     EXPECT_EQ(join(), "Error en la ruta indicada");
     EXPECT_EQ(services.browseTitles.size(), 1u);

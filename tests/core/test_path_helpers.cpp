@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "engine/path_helpers.h"
 #include "support/ReadOnlyFolder.h"
@@ -70,15 +75,77 @@ TEST(PathHelpers, CanWriteFolderFalseForReadOnlyFolder) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+// The state of path as the split would note it.
+SourceState stateOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return SourceStateOf(info);
+}
+
+// Sets path's modification time to seconds past the epoch.
+void setModified(const std::string& path, long seconds) {
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
 TEST(PathHelpers, RemoveSourceAfterSplitKeepsTheSourceWhenThePartsFolderIsGone) {
     test::TempDir dir;
     const std::string source = dir.file("fuente.bin");
     test::writeFile(source, {1, 2, 3});
-    EXPECT_FALSE(RemoveSourceAfterSplit(source, dir.file("no-existe")));
+    const SourceState state = stateOf(source);
+    EXPECT_EQ(RemoveSourceAfterSplit(source, dir.file("no-existe"), state), SourceRemoval::failed);
     EXPECT_TRUE(FileExists(source));
-    EXPECT_TRUE(RemoveSourceAfterSplit(source, dir.path().string()));
+    EXPECT_EQ(RemoveSourceAfterSplit(source, dir.path().string(), state), SourceRemoval::removed);
     EXPECT_FALSE(FileExists(source));
-    EXPECT_FALSE(RemoveSourceAfterSplit(source, dir.path().string()));
+}
+
+// The source is deleted only while its path names the file that was split, unchanged.
+TEST(PathHelpers, RemoveSourceAfterSplitKeepsASourceThatChanged) {
+    struct Case {
+        const char* why;
+        std::function<void(const std::string&)> change;
+        SourceRemoval expected;
+    };
+    const std::vector<Case> cases{
+        {"unchanged", [](const std::string&) {}, SourceRemoval::removed},
+        {"a line appended",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::app) << "linea nueva\n";
+             setModified(path, 1000000);
+         },
+         SourceRemoval::changed},
+        {"rewritten in place, same length", [](const std::string& path) {
+             test::writeFile(path, {9, 9, 9});
+             setModified(path, 2000000);
+         },
+         SourceRemoval::changed},
+        {"replaced by another file of the same length and time",
+         [](const std::string& path) {
+             test::writeFile(path + ".new", {1, 2, 3});
+             setModified(path + ".new", 1000);
+             std::filesystem::rename(path + ".new", path);
+         },
+         SourceRemoval::changed},
+        {"gone", [](const std::string& path) { std::filesystem::remove(path); }, SourceRemoval::changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        test::TempDir dir;
+        const std::string source = dir.file("fuente.bin");
+        test::writeFile(source, {1, 2, 3});
+        setModified(source, 1000);
+        const SourceState state = stateOf(source);
+        c.change(source);
+        const bool existed = FileExists(source);
+        const std::vector<std::uint8_t> content = existed ? test::readFile(source) : std::vector<std::uint8_t>{};
+        EXPECT_EQ(RemoveSourceAfterSplit(source, dir.path().string(), state), c.expected);
+        if (c.expected == SourceRemoval::changed && existed) {
+            EXPECT_EQ(test::readFile(source), content);
+        }
+        if (c.expected == SourceRemoval::removed) {
+            EXPECT_FALSE(FileExists(source));
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <numeric>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -12,7 +15,9 @@
 #include "engine/chunk_ladder.h"
 #include "engine/crc32.h"
 #include "engine/part_format.h"
+#include "engine/path_helpers.h"
 #include "engine/shared_values.h"
+#include "support/ForcedCrc.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
 
@@ -151,38 +156,105 @@ TEST_F(SplitFilesTest, CrcFieldHoldsTheChecksumOnlyWhenAsked) {
     }
 }
 
-// Older parts go until the eighth absent number, counted over the whole run, not in a row;
-// what lies beyond stays. The new split writes parts 0 and 1 only.
-TEST_F(SplitFilesTest, ClearingStopsAtTheEighthAbsentNumber) {
+// What stands in the destination: each entry's kind, and a regular file's bytes, so that a
+// refused split can be shown to have changed nothing.
+std::map<std::string, std::pair<fs::file_type, Bytes>> snapshot(const std::string& folder) {
+    std::map<std::string, std::pair<fs::file_type, Bytes>> entries;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const fs::file_type type = fs::symlink_status(entry.path()).type();
+        entries[entry.path().filename().string()] = {
+            type, type == fs::file_type::regular ? test::readFile(entry.path().string()) : Bytes{}};
+    }
+    return entries;
+}
+
+// An older set deleted by a new split is one that shows itself as one: a regular base.0 whose
+// header reads, and its parts 1 to n (n from that header). Any other entry at one of the names
+// the new set uses (parts 0 to 1 for 15 bytes, 0 to 4 for 45) stops the split, named, before
+// anything is deleted or written; entries at other names stay.
+TEST_F(SplitFilesTest, ClearingDeletesOnlyAnOlderSetThatShowsItselfAsOne) {
     struct Case {
         const char* why;
-        std::vector<int> older;
-        std::vector<int> survivors;
+        int olderParts;                                   // a real older set of this many parts, or 0
+        std::function<void()> addEntries;            // what else stands in the destination
+        std::size_t newLength;                            // cut in parts of 10 bytes
+        int named;                                        // the part number the refusal names; -1: good
+        std::vector<int> survivors;                       // numbers above the new set's still there
+    };
+    auto files = [this](std::vector<int> numbers) {
+        return [this, numbers] {
+            for (int k : numbers) test::writeFile(part(k), {9});
+        };
     };
     const std::vector<Case> cases{
-        {"eight absent numbers in a row", {0, 1, 2, 3, 12, 13, 14, 15, 16, 17, 18, 19, 20},
-         {12, 13, 14, 15, 16, 17, 18, 19, 20}},
-        {"no gap at all", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}},
-        {"seven absent numbers, then a part again", {0, 1, 2, 3, 11, 21}, {21}},
-        {"absent numbers scattered between parts", {0, 1, 2, 3, 5, 7, 9, 11, 13, 15, 17, 19, 20}, {19, 20}},
+        {"an older set longer than the new one goes whole", 13, files({}), 15, -1, {}},
+        {"numbers beyond the older set's last part stay", 4, files({12, 13, 20}), 15, -1, {12, 13, 20}},
+        {"an entry beyond the new set's names stays", 0, files({7}), 15, -1, {7}},
+        {"an unrelated file among the new names", 0, files({3}), 45, 3, {}},
+        {"rotated files without a part 0", 0, files({1, 2}), 45, 1, {}},
+        {"a part 0 whose header does not read", 0, files({0}), 15, 0, {}},
+        {"a part 0 whose sizes describe no set", 0,
+         [this] {
+             std::string header = BuildPartHeader(7, "x.bin", 30, 0);
+             test::writeFile(part(0), Bytes(header.begin(), header.end()));
+         },
+         15, 0, {}},
+        {"an older set followed by an unrelated file", 2, files({3}), 45, 3, {}},
+        {"a folder at one of the older set's numbers", 4,
+         [this] {
+             fs::remove(part(2));
+             fs::create_directory(part(2));
+         },
+         45, 2, {}},
+        {"a symbolic link to a set elsewhere as part 0", 0,
+         [this] {
+             fs::create_directory(dir.path() / "elsewhere");
+             std::string header = BuildPartHeader(7, "x.bin", 15, 10);
+             test::writeFile(dir.file("elsewhere/x.0"), Bytes(header.begin(), header.end()));
+             fs::create_symlink(dir.file("elsewhere/x.0"), part(0));
+         },
+         15, 0, {}},
+        {"a hard link to a file outside", 0,
+         [this] {
+             test::writeFile(dir.file("keep"), {'k', 'e', 'e', 'p'});
+             fs::create_hard_link(dir.file("keep"), part(1));
+         },
+         15, 1, {}},
+        {"a named pipe", 0, [this] { ASSERT_EQ(mkfifo(part(1).c_str(), 0600), 0); }, 15, 1, {}},
     };
-    test::writeFile(dir.file("src"), test::randomBytes(15));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         fs::remove_all(out);
         fs::create_directory(out);
-        for (int k : c.older) test::writeFile(part(k), {9});
-        ASSERT_EQ(split(dir.file("src"), 10, out), "good");
-        EXPECT_EQ(joinedData(2), test::randomBytes(15));
-        for (int k : c.older) {
-            if (k < 2) continue;
-            bool survives = std::find(c.survivors.begin(), c.survivors.end(), k) != c.survivors.end();
-            EXPECT_EQ(fs::exists(part(k)), survives) << k;
+        if (c.olderParts > 0) {
+            test::writeFile(dir.file("older"), test::randomBytes(std::size_t(c.olderParts) * 10 - 5, 77));
+            ASSERT_EQ(split(dir.file("older"), 10, out), "good");
+        }
+        c.addEntries();
+        const Bytes source = test::randomBytes(c.newLength, 3);
+        test::writeFile(dir.file("src"), source);
+        const auto before = snapshot(out);
+        const std::string result = split(dir.file("src"), 10, out);
+        if (c.named >= 0) {
+            EXPECT_EQ(result, "Ya existe [" + part(c.named) +
+                                  "] y no es parte de un juego de cortes anterior: no lo borro.\r\n\r\n"
+                                  "Elija otro nombre o carpeta de destino.");
+            EXPECT_EQ(last.kind, OutcomeKind::refused);
+            EXPECT_EQ(snapshot(out), before);
+            continue;
+        }
+        ASSERT_EQ(result, "good");
+        const int newParts = static_cast<int>((c.newLength + 9) / 10);
+        EXPECT_EQ(joinedData(newParts), source);
+        for (int k = newParts; k <= 20; ++k) {
+            const bool survives = std::find(c.survivors.begin(), c.survivors.end(), k) != c.survivors.end();
+            EXPECT_EQ(fs::exists(fs::symlink_status(part(k))), survives) << k;
             if (survives) {
                 EXPECT_EQ(test::readFile(part(k)), Bytes{9}) << k;
             }
         }
     }
+    EXPECT_EQ(test::readFile(dir.file("keep")), (Bytes{'k', 'e', 'e', 'p'}));
 }
 
 TEST_F(SplitFilesTest, ProgressAfterEveryChunkThenZero) {
@@ -265,29 +337,6 @@ TEST_F(SplitFilesTest, NeverWritesOverItsOwnSource) {
     }
 }
 
-// Entries that survive the clearing of older parts (it stops at the eighth absent number) are
-// replaced by the new parts, never written through: a link's target outside the destination
-// keeps its content, and a pipe does not hang the split.
-TEST_F(SplitFilesTest, LinksAndPipesAtPartNamesAreReplacedNotFollowed) {
-    fs::create_directory(dir.path() / "outside");
-    const std::string keep = dir.file("outside/keep");
-    const std::string absent = dir.file("outside/absent");
-    test::writeFile(keep, {'k', 'e', 'e', 'p'});
-    fs::create_symlink(absent, part(3));
-    fs::create_hard_link(keep, part(12));
-    ASSERT_EQ(mkfifo(part(5).c_str(), 0600), 0);
-    const std::string source = dir.file("fuente.bin");
-    Bytes data = test::randomBytes(1250, 9);
-    test::writeFile(source, data);
-
-    EXPECT_EQ(split(source, 100, out), "good");
-    EXPECT_EQ(last.partCount, 13);
-    EXPECT_EQ(joinedData(13), data);
-    EXPECT_FALSE(fs::exists(absent));
-    EXPECT_EQ(test::readFile(keep), (Bytes{'k', 'e', 'e', 'p'}));
-    for (int k : {3, 5, 12}) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(part(k)))) << k;
-}
-
 TEST_F(SplitFilesTest, ThousandPartsAreRefusedAtEverySizeBeforeClearing) {
     // Sparse sources: their length costs no disk space, and nothing is copied.
     struct Case { std::int64_t sourceLength, partSize; };
@@ -324,6 +373,151 @@ TEST_F(SplitFilesTest, FileSystemFailuresBecomeTexts) {
     EXPECT_EQ(split(dir.file("src"), 100, dir.file("no-such-folder")),
               "No se puede crear el archivo [" + dir.file("no-such-folder") +
                   "/informe.doc.0]: No existe el archivo o el directorio");
+}
+
+// Parts carry the source's permission bits less the umask, never more: a part is readable by
+// exactly those the source let read it.
+TEST_F(SplitFilesTest, PartsTakeTheSourcesPermissionBits) {
+    struct Case {
+        mode_t source;
+        mode_t umask;
+        mode_t parts;
+    };
+    const std::vector<Case> cases{
+        {0600, 022, 0600}, {0644, 022, 0644}, {0640, 027, 0640}, {0755, 022, 0755},
+        {0666, 022, 0644}, {0644, 077, 0600}, {04755, 022, 0755}, {0400, 022, 0400},
+    };
+    // With a checksum part 0 is written once more at the end, also when its mode forbids writing.
+    services.options[EngineOption::chkCrc] = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.source) + " with umask " + std::to_string(c.umask));
+        fs::remove_all(out);
+        fs::create_directory(out);
+        fs::remove(dir.file("src"));
+        test::writeFile(dir.file("src"), test::randomBytes(250));
+        ASSERT_EQ(::chmod(dir.file("src").c_str(), c.source), 0);
+        const mode_t previous = ::umask(c.umask);
+        const std::string result = split(dir.file("src"), 100, out);
+        ::umask(previous);
+        ASSERT_EQ(result, "good");
+        for (int k = 0; k < 3; ++k) {
+            struct stat info {};
+            ASSERT_EQ(::lstat(part(k).c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, c.parts) << k;
+        }
+    }
+}
+
+// A CRC-32 whose field every reader takes as "no CRC" (0x80000000, or a value that reads below
+// 700) is stored as the format requires, and the outcome says it could not be recorded.
+TEST_F(SplitFilesTest, ChecksumsTheFieldCannotRecordAreReported) {
+    struct Case {
+        std::uint32_t crc;
+        bool asked;
+        bool notRecordable;
+    };
+    const std::vector<Case> cases{
+        {0x80000000u, true, true},  {0x00000000u, true, true},  {0x000002BBu, true, true},
+        {0xFFFFFD45u, true, true},  {0x000002BCu, true, false}, {0xFFFFFD44u, true, false},
+        {0xCBF43926u, true, false}, {0x80000000u, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crc);
+        const Bytes source = test::bytesWithCrc(3000, c.crc, c.crc);
+        ASSERT_EQ(crc32Update(0, source.data(), source.size()), c.crc);
+        test::writeFile(dir.file("src"), source);
+        services.options[EngineOption::chkCrc] = c.asked;
+        ASSERT_EQ(split(dir.file("src"), 1000, out), "good");
+        EXPECT_EQ(last.crcNotRecordable, c.notRecordable);
+        auto header = ReadPartHeader(part(0));
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->crcField, c.asked ? CrcFieldValue(c.crc) : 7);
+    }
+}
+
+// The header keeps the source's whole file name; "\", a plain character in a Linux name but a
+// separator to every reader, is stored as "_", as "?" is.
+TEST_F(SplitFilesTest, HeaderNameKeepsTheWholeNameWithUnderscoresForBackslashes) {
+    struct Case {
+        const char* file;
+        const char* stored;
+    };
+    for (const Case c : {Case{"my\\file.txt", "my_file.txt"}, Case{"my\\", "my_"},
+                         Case{"\\\\srv\\x", "__srv_x"}, Case{" a\\b ", "a_b"}, Case{"que?.txt", "que_.txt"}}) {
+        SCOPED_TRACE(c.file);
+        test::writeFile(dir.file(c.file), test::randomBytes(30));
+        ASSERT_EQ(split(dir.file(c.file), 20, out), "good");
+        auto header = ReadPartHeader(part(0));
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->name, c.stored);
+    }
+}
+
+// While a split writes a set, a second split of that set is refused, and a split of another
+// base into the same folder goes ahead; once the first has ended, its set may be cut again.
+TEST_F(SplitFilesTest, SecondSplitOfASetBeingWrittenIsRefused) {
+    test::writeFile(dir.file("src"), test::randomBytes(300));
+    test::writeFile(dir.file("other"), test::randomBytes(50, 4));
+    SplitOutcome second;
+    SplitOutcome other;
+    bool tried = false;
+    services.onEvents = [&](int) {
+        if (tried) return;
+        tried = true;
+        test::ScriptedServices nested;
+        second = SplitFiles(nested, {dir.file("other"), out, kBaseName, 10});
+        other = SplitFiles(nested, {dir.file("other"), out, "otro.bin", 10});
+    };
+    ASSERT_EQ(split(dir.file("src"), 100, out), "good");
+    EXPECT_EQ(second.kind, OutcomeKind::refused);
+    EXPECT_EQ(second.text, "Otro corte está escribiendo ahora las partes [" + part(0) +
+                               "].\r\n\r\nEspere a que termine o elija otro nombre o carpeta de destino.");
+    EXPECT_EQ(other.text, "good");
+    EXPECT_EQ(joinedData(3), test::randomBytes(300));
+    EXPECT_FALSE(fs::exists(part(3)));
+
+    services.onEvents = nullptr;
+    EXPECT_EQ(split(dir.file("other"), 10, out), "good");
+    EXPECT_EQ(joinedData(5), test::randomBytes(50, 4));
+}
+
+// A base name that leaves no room for the last part's number is refused before an older set of
+// that name is cleared or a part written; the shorter names of the older set fitted.
+TEST_F(SplitFilesTest, PartNamesTooLongForTheFolderAreRefusedBeforeClearing) {
+    const long longest = ::pathconf(out.c_str(), _PC_NAME_MAX);
+    if (longest < 16) GTEST_SKIP() << "no name limit to test";
+    const std::string base(static_cast<std::size_t>(longest) - 3, 'n');
+    test::writeFile(dir.file("src"), test::randomBytes(15));
+    ASSERT_EQ(SplitFiles(services, {dir.file("src"), out, base, 10}).text, "good");
+    const auto before = snapshot(out);
+    test::writeFile(dir.file("src"), test::randomBytes(1500));  // 150 parts, the last base.149
+    EXPECT_EQ(SplitFiles(services, {dir.file("src"), out, base, 10}).text,
+              "El nombre de las partes es demasiado largo: [" + base + ".149] tiene " + std::to_string(longest + 1) +
+                  " bytes y la carpeta de destino admite hasta " + std::to_string(longest) +
+                  ".\r\n\r\nElija un nombre más corto.");
+    EXPECT_EQ(snapshot(out), before);
+}
+
+// The outcome notes the source as the split found it, so that a source written to during the
+// split is kept when the caller would delete it.
+TEST_F(SplitFilesTest, OutcomeNotesTheSourceAsTheSplitFoundIt) {
+    const std::string source = dir.file("src");
+    test::writeFile(source, test::randomBytes(300));
+    ASSERT_EQ(split(source, 100, out), "good");
+    struct stat info {};
+    ASSERT_EQ(::stat(source.c_str(), &info), 0);
+    EXPECT_EQ(last.source, SourceStateOf(info));
+
+    bool appended = false;
+    services.onEvents = [&](int) {
+        if (!appended) std::ofstream(source, std::ios::app) << "linea nueva\n";
+        appended = true;
+    };
+    ASSERT_EQ(split(source, 100, out), "good");
+    EXPECT_EQ(last.source.length, 300);
+    EXPECT_EQ(RemoveSourceAfterSplit(source, out, last.source), SourceRemoval::changed);
+    EXPECT_EQ(fs::file_size(source), 312u);
+    EXPECT_EQ(joinedData(3), test::randomBytes(300));
 }
 
 TEST_F(SplitFilesTest, DiskFullIsReportedAndNothingCrashes) {

@@ -3,12 +3,14 @@
 // panel's reset, on real files in temporary folders.
 #include <filesystem>
 #include <algorithm>
+#include <fstream>
 
 #include <QRadioButton>
 #include <QTest>
 
 #include "engine/part_format.h"
 #include "engine/shared_values.h"
+#include "support/ForcedCrc.h"
 #include "window/DestinationPanel.h"
 #include "window/FrmMain.h"
 #include "window/SplitLogic.h"
@@ -93,6 +95,8 @@ private slots:
     void unwritableFolderIsRefused();
     void crcStoredAndSourceDeleted();
     void failedSourceDeletionIsReported();
+    void sourceChangedDuringTheSplitIsKept();
+    void checksumTheHeaderCannotRecordIsReported();
     void cancelDuringSplitStopsAfterTheCurrentChunk();
     void cancelOnIdlePanelDoesNotStopTheNextSplit();
 };
@@ -387,6 +391,57 @@ void SplitWorkflowTest::failedSourceDeletionIsReported() {
                           "\n\nLas partes quedaron guardadas; el archivo fuente sigue en su lugar."));
     QCOMPARE(readFile(split.source), split.bytes);
     QVERIFY(dataOfParts(partsFolder + "/datos.bin", 2) == split.bytes);
+    checkSplitSetupReset(*split.window);
+}
+
+// "Borrar fuente " keeps a source that was written to while it was cut, and says why.
+void SplitWorkflowTest::sourceChangedDuringTheSplitIsKept() {
+    SplitSession split;
+    QVERIFY(split.open(3'000'000, 15));
+    click(split.panel().chkDelete0);
+    OnceWhen appendMidway([&] { return fileLength(split.source + ".0") > 0; },
+                          [&] { std::ofstream(split.source, std::ios::app) << "linea nueva\n"; });
+    split.answers.press(QMessageBox::Yes).press(QMessageBox::Ok).press(QMessageBox::Ok);
+    click(split.panel().lblInitialize);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QCOMPARE(split.answers.unexpected(), 0);
+    QVERIFY(appendMidway.done());
+
+    const auto& seen = split.answers.seen();
+    QVERIFY2(seen.at(seen.size() - 2).text.endsWith("Archivo cortado en 3 Partes."),
+             qPrintable(seen.at(seen.size() - 2).text));
+    const SeenModal& kept = seen.back();
+    QCOMPARE(kept.title, kReportTitle);
+    QCOMPARE(kept.icon, QMessageBox::Warning);
+    QCOMPARE(kept.text, q("El archivo fuente cambió durante el corte:\n" + split.source +
+                          "\n\nNo lo borré, porque las partes no tienen esos cambios; el archivo fuente sigue en "
+                          "su lugar."));
+    QCOMPARE(fileLength(split.source), 3'000'012LL);
+    QVERIFY(dataOfParts(split.source, 3) == split.bytes);
+    checkSplitSetupReset(*split.window);
+}
+
+// A CRC-32 whose field every reader takes as "no CRC" gets a line of its own in the report.
+void SplitWorkflowTest::checksumTheHeaderCannotRecordIsReported() {
+    SplitSession split;
+    QVERIFY(split.open(2'000'000, 17));
+    const std::vector<std::uint8_t> bytes = bytesWithCrc(2'000'000, 0x80000000u);
+    writeFile(split.source, bytes);
+    click(split.panel().chkCrc);
+    split.answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    click(split.panel().lblInitialize);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QCOMPARE(split.answers.unexpected(), 0);
+    const SeenModal& report = split.answers.seen().back();
+    QCOMPARE(report.icon, QMessageBox::Information);
+    QVERIFY2(report.text.endsWith(q("Archivo cortado en 2 Partes.\n\nAviso: el CRC-32 de este archivo no se puede "
+                                    "guardar en la parte 0 (el formato lo leería como \"sin CRC\"), así que al "
+                                    "pegar no se podrá verificar.")),
+             qPrintable(report.text));
+    std::optional<PartHeader> header = ReadPartHeader(split.source + ".0");
+    QVERIFY(header);
+    QCOMPARE(header->crcField, CrcFieldValue(0x80000000u));
+    QVERIFY(dataOfParts(split.source, 2) == bytes);
     checkSplitSetupReset(*split.window);
 }
 

@@ -86,6 +86,21 @@ bool hasRecordedCrc(const std::string& path) {
     return !header || header->crcField >= kLowestCrcField;
 }
 
+// --delete-source after a good split: the exit code, with the reason on standard error when the
+// source stays.
+int deleteSource(const std::string& file, const std::string& partsFolder, const SourceState& splitState) {
+    switch (RemoveSourceAfterSplit(file, partsFolder, splitState)) {
+    case SourceRemoval::removed: return kExitSuccess;
+    case SourceRemoval::changed:
+        printErr("El archivo original [" + file + "] cambió durante el corte; no se borra, porque las partes no "
+                 "tienen esos cambios.");
+        return kExitFailure;
+    case SourceRemoval::failed: break;
+    }
+    printErr("No se pudo borrar el archivo original [" + file + "]; las partes quedan.");
+    return kExitFailure;
+}
+
 }  // namespace
 
 int reportUsageError(const std::string& error) {
@@ -127,11 +142,8 @@ int runSplit(const SplitRequest& request) {
     }
 
     if (!request.quiet) printOut(texts::PartsWritten(outcome.partCount));
-    if (request.deleteSource && !RemoveSourceAfterSplit(request.file, split.destinationFolder)) {
-        printErr("No se pudo borrar el archivo original [" + request.file + "]; las partes quedan.");
-        return kExitFailure;
-    }
-    return kExitSuccess;
+    if (outcome.crcNotRecordable) printErr(texts::kCrcNotRecordable);
+    return request.deleteSource ? deleteSource(request.file, split.destinationFolder, outcome.source) : kExitSuccess;
 }
 
 int runJoin(const JoinRequest& request) {
