@@ -11,6 +11,7 @@
 #include "engine/file_io.h"
 #include "engine/path_helpers.h"
 #include "engine/shared_values.h"
+#include "engine/split_lock.h"
 
 namespace zelvo {
 
@@ -101,6 +102,10 @@ int LastPartNumber(const PartHeader& header) {
 std::string CheckWholeSet(const std::string& base, const PartHeader& header, int& n) {
     n = LastPartNumber(header);
     if (n < 0) return texts::kCorruptPart0;
+    // A set a split is still writing is incomplete however it looks at this moment.
+    if (PartSetBeingWritten(base))
+        return "Un corte está escribiendo ahora las partes [" + PartPath(base, 0) + "].\r\n\r\n"
+               "Espere a que termine antes de pegarlas.";
     for (int k = 1; k <= n; ++k) {
         std::string error = checkPartEntry(PartPath(base, k));
         if (!error.empty()) return error;

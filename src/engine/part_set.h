@@ -28,8 +28,8 @@ std::string CheckPart0(const std::string& part0Path);
 // below, a negative size, more than 1000 parts).
 int LastPartNumber(const PartHeader& header);
 
-// The whole set checked against part 0's header before anything is written or deleted: parts 1
-// to n present and regular files (the missing-part text for the first missing number), part 0
+// The whole set checked against part 0's header before anything is written or deleted: not a
+// set a split is still writing, parts 1 to n present and regular files (the missing-part text for the first missing number), part 0
 // holding partSize data bytes (size when n is 0), parts 1 to n−1 exactly partSize bytes, part n
 // the rest (the wrong-length text for the first wrong part). Sets n. Empty when it passes.
 std::string CheckWholeSet(const std::string& base, const PartHeader& header, int& n);

@@ -12,6 +12,7 @@
 #include "engine/part_set.h"
 #include "engine/pegazelvoori.h"
 #include "engine/shared_values.h"
+#include "engine/split_lock.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/ScriptedServices.h"
@@ -648,6 +649,29 @@ TEST_F(JoinTest, PartsThatCouldNotBeDeletedAreNamed) {
     const JoinOutcome outcome = pegazelvoori(services, {part(0)});
     EXPECT_TRUE(outcome.good());
     EXPECT_EQ(outcome.partsKept, (std::vector<std::string>{part(0), part(1), part(2)}));
+}
+
+}  // namespace
+}  // namespace zelvo
+
+namespace zelvo {
+namespace {
+
+// A set whose split is still running (it holds the lock on part 0) is refused by the join,
+// verify and info alike, whatever is already on disk.
+TEST_F(JoinTest, SetThatASplitIsStillWritingIsRefused) {
+    makeSet(3000, 1000);
+    OpenFile part0;
+    ASSERT_FALSE(part0.openRegularForReading(part(0)));
+    LockForTheSplit(part0);
+    const std::string busy = "Un corte está escribiendo ahora las partes [" + part(0) +
+                             "].\r\n\r\nEspere a que termine antes de pegarlas.";
+    EXPECT_EQ(join(), busy);
+    EXPECT_EQ(VerifyPartSet(services, part(0)).text, busy);
+    EXPECT_EQ(InspectPartSet(part(0))->problem, busy);
+    EXPECT_FALSE(fs::exists(rebuilt()));
+    ASSERT_FALSE(part0.close());
+    EXPECT_EQ(join(), "good");
 }
 
 }  // namespace
