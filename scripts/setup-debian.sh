@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-liberation desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev
   xvfb xauth imagemagick time clang
+  xfsprogs
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -18,7 +18,8 @@ constexpr std::size_t kFilePiece = 4 << 20;
 FileResult ChecksumReader::open(const std::string& path, std::int64_t offset) {
     if (FileResult error = file_.openForReading(path)) return error;
     struct stat info {};
-    if (::fstat(file_.fd(), &info) != 0 || ::lseek(file_.fd(), static_cast<off_t>(offset), SEEK_SET) < 0)
+    // A file opens at offset 0; a pipe, which cannot seek, can only be read from there.
+    if (::fstat(file_.fd(), &info) != 0 || (offset != 0 && ::lseek(file_.fd(), static_cast<off_t>(offset), SEEK_SET) < 0))
         return LastError(FileError::Action::read, path);
     offset_ = offset;
     end_ = std::max<std::int64_t>(offset, static_cast<std::int64_t>(info.st_size));
