@@ -3,6 +3,8 @@
 #   split, split with CRC   vs  GNU split and cp --reflink=never of the whole file
 #   join, join with check   vs  cat of GNU split's parts and cp --reflink=never
 #   verify                  vs  cp --reflink=never
+# and, where the file system shares blocks, the reading of a freshly shared copy of the source
+# (its pages not yet in the page cache): the floor of a checksum of shared blocks.
 # first in the working folder (ext4 here) with parts of 1,447,034 bytes, then, when it runs as
 # root and mkfs.xfs is there (Debian package xfsprogs), on a loop-mounted XFS image with parts of
 # 100 MiB (a tenth of a smaller file, in whole MiB), where copy_file_range shares the blocks of
@@ -78,6 +80,13 @@ round() {
   timed zelvo-join-check "$work/joined/" "$cli" join "$work/zelvo/source.bin.0" --check-crc -d "$work/joined"
   timed zelvo-verify - "$cli" verify "$work/zelvo/source.bin.0"
   timed cp "$work/copy.bin" cp --reflink=never "$s" "$work/copy.bin"
+  if [ "$shares" = 1 ]; then
+    # The floor of every checksum of shared blocks: reading a file whose blocks were just
+    # shared with the source, so that none of its pages is in the page cache yet.
+    rm -f "$work/shared.bin"
+    cp --reflink=always "$s" "$work/shared.bin"
+    timed read-shared - bash -c 'cat "$0" >/dev/null' "$work/shared.bin"
+  fi
 }
 
 # compare NAME FOLDER PART_SIZE: the whole comparison in FOLDER, then its report.
@@ -89,6 +98,9 @@ compare() {
   head -c "$((mib * 1024 * 1024))" /dev/urandom >"$work/source.bin"
   sync
   cat "$work/source.bin" >/dev/null  # page cache warm
+  shares=0
+  if cp --reflink=always "$work/source.bin" "$work/shared.bin" 2>/dev/null; then shares=1; fi
+  rm -f "$work/shared.bin"
   : >"$results"
   # Round 0 is a warm-up that is not counted. On a virtual machine, memory that was never
   # touched (or that the host took back soon after it was freed) is slow the first time.
@@ -115,7 +127,9 @@ report() {
   echo "File: ${mib} MiB random, part size $part_size, $rounds rounds after a warm-up, page cache warm"
   echo
   printf '%-16s %10s %14s %8s\n' command "median ms" "peak memory" "÷ cp"
-  for label in split zelvo-split zelvo-split-crc cat zelvo-join zelvo-join-check zelvo-verify cp; do
+  local labels=(split zelvo-split zelvo-split-crc cat zelvo-join zelvo-join-check zelvo-verify cp)
+  [ "$shares" = 1 ] && labels+=(read-shared)
+  for label in "${labels[@]}"; do
     printf '%-16s %10s %10s KiB %8s\n' "$label" "$(median "$label")" "$(peak "$label")" "$(ratio "$(median "$label")" "$c")"
   done
   echo
