@@ -18,6 +18,8 @@
 #   ZELVO_BENCH_ROUNDS  rounds (default 5)
 #   ZELVO_BENCH_DIR     folder to work in (default: a new temporary folder, removed at the end)
 #   ZELVO_BENCH_XFS     0 to skip the XFS run
+#   ZELVO_BENCH_BEFORE  another zelvo-cli (an earlier build) whose commands run in the same rounds,
+#                       reported as before-*, to measure a change
 set -euo pipefail
 
 cli=${1:-${ZELVO_CLI:-build/bench/zelvo-cli}}
@@ -27,6 +29,8 @@ rounds=${ZELVO_BENCH_ROUNDS:-5}
 [ -x "$cli" ] || { echo "zelvo-cli not found at $cli (build it or pass its path)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (Debian package: time)" >&2; exit 2; }
 cli=$(realpath "$cli")
+before=""
+if [ -n "${ZELVO_BENCH_BEFORE:-}" ]; then before=$(realpath "$ZELVO_BENCH_BEFORE"); fi
 
 if [ -n "${ZELVO_BENCH_DIR:-}" ]; then
   mkdir -p "$ZELVO_BENCH_DIR"
@@ -58,7 +62,7 @@ timed() {
   local kib
   kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/usage")
   echo "$label $(((end - start) / 1000000)) $kib" >>"$results"
-  printf '  %-16s %6d ms %8s KiB\n' "$label" "$(((end - start) / 1000000))" "$kib"
+  printf '  %-24s %6d ms %8s KiB\n' "$label" "$(((end - start) / 1000000))" "$kib"
 }
 
 # median LABEL: median wall time in ms; peak LABEL: largest peak memory in KiB.
@@ -69,16 +73,23 @@ median() {
 peak() { awk -v l="$1" '$1 == l && $3 > m {m = $3} END {print m}' "$results"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
+# zelvo_commands PREFIX CLI PART_SIZE: zelvo-cli's commands of a round, with labels PREFIX*.
+zelvo_commands() {
+  local p=$1 z=$2 part_size=$3 s=$work/source.bin
+  timed "${p}zelvo-split" "$work/plain/" "$z" split "$s" -s "$part_size" -d "$work/plain" -n source.bin
+  timed "${p}zelvo-split-crc" "$work/zelvo/" "$z" split "$s" -s "$part_size" --crc -d "$work/zelvo" -n source.bin
+  timed "${p}zelvo-join" "$work/joined-plain/" "$z" join "$work/plain/source.bin.0" -d "$work/joined-plain"
+  timed "${p}zelvo-join-check" "$work/joined/" "$z" join "$work/zelvo/source.bin.0" --check-crc -d "$work/joined"
+  timed "${p}zelvo-verify" - "$z" verify "$work/zelvo/source.bin.0"
+}
+
 # One round: every command once, in this order.
 round() {
   local part_size=$1 s=$work/source.bin
   timed split "$work/gnu/" split -b "$part_size" -d -a 3 "$s" "$work/gnu/source.bin."
-  timed zelvo-split "$work/plain/" "$cli" split "$s" -s "$part_size" -d "$work/plain" -n source.bin
-  timed zelvo-split-crc "$work/zelvo/" "$cli" split "$s" -s "$part_size" --crc -d "$work/zelvo" -n source.bin
   timed cat "$work/cat.bin" bash -c 'cat "$@" >"$0"' "$work/cat.bin" "$work"/gnu/source.bin.*
-  timed zelvo-join "$work/joined-plain/" "$cli" join "$work/plain/source.bin.0" -d "$work/joined-plain"
-  timed zelvo-join-check "$work/joined/" "$cli" join "$work/zelvo/source.bin.0" --check-crc -d "$work/joined"
-  timed zelvo-verify - "$cli" verify "$work/zelvo/source.bin.0"
+  if [ -n "$before" ]; then zelvo_commands before- "$before" "$part_size"; fi
+  zelvo_commands "" "$cli" "$part_size"
   timed cp "$work/copy.bin" cp --reflink=never "$s" "$work/copy.bin"
   if [ "$shares" = 1 ]; then
     # The floor of every checksum of shared blocks: reading a file whose blocks were just
@@ -126,11 +137,13 @@ report() {
     "$(df -T "$work" | awk 'NR == 2 {print $2}') at $work, kernel $(uname -r), load $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "File: ${mib} MiB random, part size $part_size, $rounds rounds after a warm-up, page cache warm"
   echo
-  printf '%-16s %10s %14s %8s\n' command "median ms" "peak memory" "÷ cp"
+  printf '%-24s %10s %14s %8s\n' command "median ms" "peak memory" "÷ cp"
   local labels=(split zelvo-split zelvo-split-crc cat zelvo-join zelvo-join-check zelvo-verify cp)
   [ "$shares" = 1 ] && labels+=(read-shared)
+  [ -n "$before" ] && labels+=(before-zelvo-split before-zelvo-split-crc before-zelvo-join before-zelvo-join-check
+    before-zelvo-verify)
   for label in "${labels[@]}"; do
-    printf '%-16s %10s %10s KiB %8s\n' "$label" "$(median "$label")" "$(peak "$label")" "$(ratio "$(median "$label")" "$c")"
+    printf '%-24s %10s %10s KiB %8s\n' "$label" "$(median "$label")" "$(peak "$label")" "$(ratio "$(median "$label")" "$c")"
   done
   echo
   echo "split --crc / GNU split    $(ratio "$(median zelvo-split-crc)" "$(median split)")"
