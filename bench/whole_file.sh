@@ -3,8 +3,9 @@
 #   split, split with CRC   vs  GNU split and cp --reflink=never of the whole file
 #   join, join with check   vs  cat of GNU split's parts and cp --reflink=never
 #   verify                  vs  cp --reflink=never
-# and, where the file system shares blocks, the reading of a freshly shared copy of the source
-# (its pages not yet in the page cache): the floor of a checksum of shared blocks.
+# and two floors of any checksum pass: reading the source with its pages in the page cache, and,
+# where the file system shares blocks, reading a freshly shared copy of it (its pages not yet in
+# the page cache), as the join's check and verify must after a split that shared blocks.
 # first in the working folder (ext4 here) with parts of 1,447,034 bytes, then, when it runs as
 # root and mkfs.xfs is there (Debian package xfsprogs), on a loop-mounted XFS image with parts of
 # 100 MiB (a tenth of a smaller file, in whole MiB), where copy_file_range shares the blocks of
@@ -91,12 +92,14 @@ round() {
   if [ -n "$before" ]; then zelvo_commands before- "$before" "$part_size"; fi
   zelvo_commands "" "$cli" "$part_size"
   timed cp "$work/copy.bin" cp --reflink=never "$s" "$work/copy.bin"
+  # The floor of a checksum of the source: reading it, with its pages in the page cache.
+  timed read-warm - dd if="$s" of=/dev/null bs=512K status=none
   if [ "$shares" = 1 ]; then
-    # The floor of every checksum of shared blocks: reading a file whose blocks were just
-    # shared with the source, so that none of its pages is in the page cache yet.
+    # The floor of a checksum of shared blocks: reading a file whose blocks were just shared
+    # with the source, so that none of its pages is in the page cache yet.
     rm -f "$work/shared.bin"
     cp --reflink=always "$s" "$work/shared.bin"
-    timed read-shared - bash -c 'cat "$0" >/dev/null' "$work/shared.bin"
+    timed read-shared - dd if="$work/shared.bin" of=/dev/null bs=4M status=none
   fi
 }
 
@@ -138,7 +141,7 @@ report() {
   echo "File: ${mib} MiB random, part size $part_size, $rounds rounds after a warm-up, page cache warm"
   echo
   printf '%-24s %10s %14s %8s\n' command "median ms" "peak memory" "÷ cp"
-  local labels=(split zelvo-split zelvo-split-crc cat zelvo-join zelvo-join-check zelvo-verify cp)
+  local labels=(split zelvo-split zelvo-split-crc cat zelvo-join zelvo-join-check zelvo-verify cp read-warm)
   [ "$shares" = 1 ] && labels+=(read-shared)
   [ -n "$before" ] && labels+=(before-zelvo-split before-zelvo-split-crc before-zelvo-join before-zelvo-join-check
     before-zelvo-verify)

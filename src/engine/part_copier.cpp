@@ -28,7 +28,8 @@ PartCopier::PartCopier(bool withCrc, bool kernelCopy, SharedBytes shared)
 // bytes are really copied, writing them from the mapping the checksum already read beats the
 // kernel's copy plus a second read.
 PartCopier::Way PartCopier::chooseWay(const OpenFile& in, const OpenFile& out, bool& shares) const {
-    shares = kernelCopy_ && CopySharesBlocks(in, offsetOf(in), out, offsetOf(out));
+    // Without a checksum the way is the kernel's whether it shares blocks or not.
+    shares = kernelCopy_ && withCrc_ && CopySharesBlocks(in, offsetOf(in), out, offsetOf(out));
     if (forcedWay_) return *forcedWay_;
     if (!kernelCopy_) return Way::buffer;
     return !withCrc_ || shares ? Way::kernel : Way::mapping;
