@@ -91,15 +91,12 @@ bool MappedRange::cover(std::int64_t offset, std::size_t length) {
     std::int64_t start = offset - offset % page;
     std::int64_t windowEnd = std::max(end, std::min(start + kWindowBytes, rangeEnd_));
     auto windowLength = static_cast<std::size_t>(windowEnd - start);
-    void* mapped = ::mmap(nullptr, windowLength, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(start));
+    // Populating maps the pages, already in the page cache, in one call rather than a fault each.
+    void* mapped = ::mmap(nullptr, windowLength, PROT_READ, MAP_SHARED | MAP_POPULATE, fd_, static_cast<off_t>(start));
     if (mapped == MAP_FAILED) {
         refused_ = true;
         return false;
     }
-    // Read once, front to back: the kernel reads ahead in large requests where the pages are not
-    // in the page cache yet (blocks a copy just shared), which faulting them in one by one, or
-    // populating the window at once, does not; pages already cached are mapped as fast.
-    ::madvise(mapped, windowLength, MADV_SEQUENTIAL);
     used_ = true;
     window_ = static_cast<unsigned char*>(mapped);
     windowOffset_ = start;
