@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "engine/DrawProgress.h"
+#include "engine/checksum_reader.h"
 #include "engine/chunk_step.h"
 #include "engine/file_io.h"
 #include "engine/part_copier.h"
@@ -38,7 +39,8 @@ Medium waitForPart(WindowServices& services, const std::string& base, int k) {
 class PartJoiner {
 public:
     PartJoiner(WindowServices& services, OpenFile& rebuilt, std::int64_t size)
-        : services_(services), rebuilt_(rebuilt), copier_(true, true), step_(services, ProgressBox::barra, size) {}
+        : services_(services), rebuilt_(rebuilt), copier_(true, true, PartCopier::SharedBytes::leftOut),
+          step_(services, ProgressBox::barra, size) {}
 
     // The copy of the whole set: good when all was written, cancelled, or failed.
     Outcome run(const std::string& base, std::int64_t headerLength, int n) {
@@ -58,6 +60,7 @@ public:
     }
 
     std::uint32_t crc() const { return copier_.crc(); }
+    bool crcCoversAll() const { return copier_.crcCoversAll(); }
 
 private:
     static FileResult skipHeader(OpenFile& part, std::int64_t headerLength) {
@@ -91,6 +94,12 @@ Outcome copiar_partes(WindowServices& services, const std::string& base, std::in
     PartJoiner joiner(services, rebuilt, size);
     Outcome result = joiner.run(base, headerLength, n);
     if (crc32) *crc32 = joiner.crc();
+    // Blocks shared with the parts were never read; the check, when it is on, reads them now
+    // from the rebuilt file in one pass (no progress steps: the bar already shows the copy done).
+    if (crc32 && result.good() && !joiner.crcCoversAll() && services.option(EngineOption::chkCrcJoin)) {
+        *crc32 = 0;
+        if (FileResult error = ChecksumFile(rebuilt, *crc32)) result = Outcome::failed(error->text());
+    }
     if (result.kind == OutcomeKind::cancelled) {
         std::int16_t zero = 0;
         DrawProgress(services, zero, ProgressBox::barra);

@@ -96,6 +96,16 @@ FileResult OpenFile::openForReading(const std::string& path) {
     return error;
 }
 
+FileResult OpenFile::openSameForReading(const OpenFile& written) {
+    if (fd_ >= 0) ::close(fd_);
+    path_ = written.path();
+    // The kernel's link to an open file reaches it even before it has a name of its own.
+    const std::string self = "/proc/self/fd/" + std::to_string(written.fd());
+    fd_ = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return LastError(FileError::Action::open, path_);
+    return std::nullopt;
+}
+
 FileResult OpenFile::openRegularForReading(const std::string& path) {
     if (FileResult error = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW, FileError::Action::open)) {
         // O_NOFOLLOW fails with ELOOP exactly when path is a symbolic link.

@@ -28,6 +28,9 @@ public:
 
     // Opens path for reading.
     FileResult openForReading(const std::string& path);
+    // Opens the file written has open, for reading, whether or not it has a name yet; the
+    // failures name written's path.
+    FileResult openSameForReading(const OpenFile& written);
     // Opens path for reading only when it is a regular file itself: a symbolic link, a folder,
     // a device or a pipe at path is refused (EINVAL for a kind that is not a file, ELOOP for a
     // link), so that an input never leads the program to another file or hangs it.

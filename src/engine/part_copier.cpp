@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "engine/block_sharing.h"
 #include "engine/chunk_ladder.h"
 #include "engine/crc32.h"
 
@@ -15,22 +16,39 @@ namespace {
 // written once, while progress and the cancel test still run for every ladder chunk.
 constexpr std::int64_t kTailStart = 65536;
 
+std::int64_t offsetOf(const OpenFile& file) { return ::lseek(file.fd(), 0, SEEK_CUR); }
+
 }  // namespace
 
-PartCopier::PartCopier(bool withCrc, bool kernelCopy)
-    : buffer_(static_cast<std::size_t>(kLargestChunk)), withCrc_(withCrc), kernelCopy_(kernelCopy) {}
+PartCopier::PartCopier(bool withCrc, bool kernelCopy, SharedBytes shared)
+    : buffer_(static_cast<std::size_t>(kLargestChunk)), withCrc_(withCrc), kernelCopy_(kernelCopy), shared_(shared) {}
+
+// Measured on 1 GiB with a warm page cache (docs/PERFORMANCE.md): where blocks are shared the
+// kernel's copy costs next to nothing and a read-only pass is all the checksum needs; where the
+// bytes are really copied, writing them from the mapping the checksum already read beats the
+// kernel's copy plus a second read.
+PartCopier::Way PartCopier::chooseWay(const OpenFile& in, const OpenFile& out, bool& shares) const {
+    // Without a checksum the way is the kernel's whether it shares blocks or not.
+    shares = kernelCopy_ && withCrc_ && CopySharesBlocks(in, offsetOf(in), out, offsetOf(out));
+    if (forcedWay_) return *forcedWay_;
+    if (!kernelCopy_) return Way::buffer;
+    return !withCrc_ || shares ? Way::kernel : Way::mapping;
+}
 
 PartCopier::Result PartCopier::copy(OpenFile& in, OpenFile& out, std::int64_t length,
                                     const AfterChunk& afterChunk) {
-    offset_ = withCrc_ && kernelCopy_ ? ::lseek(in.fd(), 0, SEEK_CUR) : -1;
+    bool shares = false;
+    way_ = chooseWay(in, out, shares);
+    bool leftOut = withCrc_ && way_ == Way::kernel && shares && shared_ == SharedBytes::leftOut;
+    if (leftOut) crcCoversAll_ = false;
+    checksumming_ = withCrc_ && !leftOut;
+    offset_ = checksumming_ && way_ != Way::buffer ? offsetOf(in) : -1;
     MappedRange source(in, offset_, length);
     std::int64_t toGo = length;
     while (toGo >= kTailStart) {
         std::int64_t chunk = ChunkLength(toGo);
-        auto size = static_cast<std::size_t>(chunk);
-        FileResult error = kernelCopy_ && !withCrc_ ? copyInKernel(in, out, size)
-                                                    : copyThrough(source, in, out, size);
-        if (error) return {Outcome::failed, error};
+        if (FileResult error = copyChunk(source, in, out, static_cast<std::size_t>(chunk)))
+            return {Outcome::failed, error};
         toGo -= chunk;
         if (!afterChunk(chunk)) return {Outcome::stopped, std::nullopt};
     }
@@ -38,8 +56,25 @@ PartCopier::Result PartCopier::copy(OpenFile& in, OpenFile& out, std::int64_t le
     return finish(source, in);
 }
 
-// Points bytes at the next length bytes of the source, checksummed: in the mapping while the
-// kernel maps the source, else read into the buffer. The file offset of in always moves past them.
+// One ladder chunk the current way. The kernel's copy of a chunk is preceded by its checksum,
+// read where the source's bytes lie; a mapping the kernel refuses sends the chunk through the
+// buffer instead.
+FileResult PartCopier::copyChunk(MappedRange& source, OpenFile& in, OpenFile& out, std::size_t length) {
+    if (way_ != Way::kernel || !kernelCopy_) return copyThrough(source, in, out, length);
+    if (checksumming_) {
+        const unsigned char* bytes = nullptr;
+        switch (source.checksum(offset_, length, crc_, bytes)) {
+        case MappedRange::Outcome::done: offset_ += static_cast<std::int64_t>(length); break;
+        case MappedRange::Outcome::shortened: return FileError{FileError::Action::shortened, in.path()};
+        case MappedRange::Outcome::refused: return copyThrough(source, in, out, length);
+        }
+    }
+    return copyInKernel(in, out, length);
+}
+
+// Points bytes at the next length bytes of the source, checksummed when the copy checksums: in
+// the mapping while the kernel maps the source, else read into the buffer. The file offset of in
+// always moves past them.
 FileResult PartCopier::fetch(MappedRange& source, OpenFile& in, std::size_t length, const unsigned char*& bytes) {
     if (!source.refused()) {
         switch (source.checksum(offset_, length, crc_, bytes)) {
@@ -54,7 +89,7 @@ FileResult PartCopier::fetch(MappedRange& source, OpenFile& in, std::size_t leng
     }
     bytes = buffer_.data();
     FileResult error = readFully(in, buffer_.data(), length);
-    if (!error && withCrc_) crc_ = crc32Update(crc_, buffer_.data(), length);
+    if (!error && checksumming_) crc_ = crc32Update(crc_, buffer_.data(), length);
     return error;
 }
 

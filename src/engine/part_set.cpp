@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
+#include "engine/checksum_reader.h"
 #include "engine/chunk_ladder.h"
 #include "engine/chunk_step.h"
-#include "engine/crc32.h"
 #include "engine/file_io.h"
 #include "engine/path_helpers.h"
 #include "engine/shared_values.h"
@@ -34,35 +32,31 @@ std::int64_t expectedDataLength(const PartHeader& header, int n, int k) {
     return k < n ? header.partSize : header.size - header.partSize * n;
 }
 
-// Reads a part's data from offset to its end into crc; false when the user cancelled.
+// Checksums a part's data from offset to its end, read-only, one progress step per piece of at
+// most the largest ladder chunk; cancelled when the user cancelled.
 FileResult sumPartData(const std::string& path, std::int64_t offset, std::uint32_t& crc, ChunkStep& step,
-                       std::vector<unsigned char>& buffer, bool& cancelled) {
-    OpenFile file;
-    if (FileResult error = file.openRegularForReading(path)) return error;
-    if (::lseek(file.fd(), static_cast<off_t>(offset), SEEK_SET) < 0)
-        return LastError(FileError::Action::read, path);
+                       bool& cancelled) {
+    ChecksumReader reader;
+    if (FileResult error = reader.open(path, offset)) return error;
     for (;;) {
         std::size_t got = 0;
-        if (FileResult error = readUpTo(file, buffer.data(), buffer.size(), got)) return error;
+        if (FileResult error = reader.next(static_cast<std::size_t>(kLargestChunk), crc, got)) return error;
         if (got == 0) break;
-        crc = crc32Update(crc, buffer.data(), got);
         if (!step(static_cast<std::int64_t>(got))) {
             cancelled = true;
             return std::nullopt;
         }
     }
-    return file.close();
+    return reader.close();
 }
 
 // The CRC-32 of the data of parts 0 .. n, read chunk by chunk with progress and cancel.
 Outcome checksumSet(WindowServices& services, const std::string& base, const PartHeader& header, int n,
                     std::uint32_t& crc) {
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(kLargestChunk));
     ChunkStep step(services, ProgressBox::barra, header.size);
     bool cancelled = false;
     for (int k = 0; k <= n; ++k) {
-        FileResult error = sumPartData(PartPath(base, k), k == 0 ? header.headerLength : 0, crc, step, buffer,
-                                       cancelled);
+        FileResult error = sumPartData(PartPath(base, k), k == 0 ? header.headerLength : 0, crc, step, cancelled);
         if (error) return Outcome::failed(error->text());
         if (cancelled) {
             cancelRequested = false;

@@ -3,10 +3,29 @@
 #include <cmath>
 
 #include <QPainter>
+#include <QVariant>
 
 namespace zelvo {
 
+namespace {
+
+// What the box's surface last got from drawProgress: the percentage, and the surface's cache
+// key right after, which any later drawing on it or resizing of it changes.
+constexpr const char* kDrawnPercentage = "zelvoDrawnPercentage";
+constexpr const char* kDrawnSurface = "zelvoDrawnSurface";
+
+bool showsAlready(PictureBox& box, std::int16_t percentage) {
+    const QVariant drawn = box.property(kDrawnPercentage);
+    return drawn.isValid() && drawn.toInt() == percentage &&
+           box.property(kDrawnSurface).toLongLong() == box.surface().cacheKey();
+}
+
+}  // namespace
+
 void drawProgress(PictureBox& box, std::int16_t percentage) {
+    // The engines report every chunk, hundreds per percent; drawing the same picture again would
+    // cost a repaint each time and change nothing on screen.
+    if (showsAlready(box, percentage)) return;
     box.clearSurface();
     QImage& surface = box.surface();
     const int innerHeight = surface.height();
@@ -25,6 +44,8 @@ void drawProgress(PictureBox& box, std::int16_t percentage) {
     painter.drawText(QPoint(3, top + painter.fontMetrics().ascent()),
                      QString::number(percentage) + "%");
     painter.end();
+    box.setProperty(kDrawnPercentage, percentage);
+    box.setProperty(kDrawnSurface, box.surface().cacheKey());
     box.repaint();
 }
 

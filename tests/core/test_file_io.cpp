@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include "engine/chunk_ladder.h"
 #include "engine/crc32.h"
 #include "engine/file_io.h"
@@ -44,9 +46,22 @@ TEST(FileIo, FullDeviceIsDiskFull) {
     EXPECT_EQ(test::text(writeFullyAt(device, data.data(), 4, 5)), full);
 }
 
-// Copies through the copier in each of its ways (kernel copy, mapped source with checksum,
-// buffer) from an offset that is not page-aligned, with the chunks reported and the source's
-// offset left right after the part, where the next part of a split starts.
+// The ways a copier can be made to copy: as it chooses with the kernel's help, through the
+// buffer only, or made to take one way.
+struct CopierWay {
+    const char* name;
+    bool kernelCopy;
+    std::optional<PartCopier::Way> forced;
+};
+const CopierWay kCopierWays[] = {{"chosen", true, std::nullopt},
+                                 {"buffer", false, std::nullopt},
+                                 {"mapping", true, PartCopier::Way::mapping},
+                                 {"kernel", true, PartCopier::Way::kernel}};
+
+// Copies through the copier in each of its ways (kernel copy with or without a checksum pass,
+// mapped source with checksum, buffer) from an offset that is not page-aligned, with the chunks
+// reported and the source's offset left right after the part, where the next part of a split
+// starts.
 TEST(PartCopier, CopiesExactlyAndChecksumsAlongTheWay) {
     test::TempDir dir;
     const std::int64_t offset = 777;
@@ -58,18 +73,19 @@ TEST(PartCopier, CopiesExactlyAndChecksumsAlongTheWay) {
         file.insert(file.end(), data.begin(), data.end());
         test::writeFile(dir.file("in"), file);
         for (bool withCrc : {true, false}) {
-            for (bool kernelCopy : {true, false}) {
+            for (const CopierWay& copierWay : kCopierWays) {
                 OpenFile in, out;
                 ASSERT_EQ(test::text(in.openForReading(dir.file("in"))), "");
                 ASSERT_EQ(::lseek(in.fd(), offset, SEEK_SET), offset);
                 ASSERT_EQ(test::text(out.createForWriting(dir.file("out"))), "");
-                PartCopier copier(withCrc, kernelCopy);
+                PartCopier copier(withCrc, copierWay.kernelCopy);
+                if (copierWay.forced) copier.useWay(*copierWay.forced);
                 std::vector<std::int64_t> chunks;
                 auto result = copier.copy(in, out, std::int64_t(length), [&](std::int64_t c) {
                     chunks.push_back(c);
                     return true;
                 });
-                std::string way = std::to_string(length) + (withCrc ? " crc" : "") + (kernelCopy ? " kernel" : "");
+                std::string way = std::to_string(length) + (withCrc ? " crc " : " ") + copierWay.name;
                 EXPECT_EQ(result.outcome, PartCopier::Outcome::copied) << way << " " << test::text(result.error);
                 EXPECT_EQ(::lseek(in.fd(), 0, SEEK_CUR), offset + std::int64_t(length)) << way;
                 EXPECT_EQ(test::text(out.close()), "");
@@ -79,9 +95,30 @@ TEST(PartCopier, CopiesExactlyAndChecksumsAlongTheWay) {
                     ladder.push_back(ChunkLength(toGo));
                 EXPECT_EQ(chunks, ladder) << way;
                 EXPECT_EQ(copier.crc(), withCrc ? crc32Update(0, data.data(), data.size()) : 0u) << way;
+                EXPECT_TRUE(copier.crcCoversAll()) << way;
             }
         }
     }
+}
+
+// Where the copy cannot share blocks (this folder's file system, or offsets off a block
+// boundary) the copier keeps the fused copy and checksum, and a copier told to leave shared
+// blocks out still checksums everything it copies.
+TEST(PartCopier, WithoutSharedBlocksTheChecksumIsTakenWhileCopying) {
+    test::TempDir dir;
+    Bytes data = test::randomBytes(3 * 524288 + 100, 5);
+    test::writeFile(dir.file("in"), data);
+    OpenFile in, out;
+    ASSERT_EQ(test::text(in.openForReading(dir.file("in"))), "");
+    ASSERT_EQ(test::text(out.createForWriting(dir.file("out"))), "");
+    ASSERT_EQ(::lseek(in.fd(), 1, SEEK_SET), 1);
+    PartCopier copier(true, true, PartCopier::SharedBytes::leftOut);
+    auto result = copier.copy(in, out, std::int64_t(data.size() - 1), [](std::int64_t) { return true; });
+    EXPECT_EQ(result.outcome, PartCopier::Outcome::copied) << test::text(result.error);
+    EXPECT_EQ(copier.lastWay(), PartCopier::Way::mapping);
+    EXPECT_TRUE(copier.crcCoversAll());
+    EXPECT_EQ(copier.crc(), crc32Update(0, data.data() + 1, data.size() - 1));
+    EXPECT_EQ(test::text(out.close()), "");
 }
 
 TEST(PartCopier, StopsRightAfterTheChunkThatAskedForIt) {
@@ -89,12 +126,13 @@ TEST(PartCopier, StopsRightAfterTheChunkThatAskedForIt) {
     Bytes data = test::randomBytes(70000);
     test::writeFile(dir.file("in"), data);
     // 65536, then the tail of 4464 bytes: 1024 x4, 256, 64, 32 and 16 singles (24 chunks).
-    for (bool kernelCopy : {true, false}) {
+    for (const CopierWay& copierWay : kCopierWays) {
         for (int stopAfter : {1, 2, 6, 10, 24}) {
             OpenFile in, out;
             ASSERT_EQ(test::text(in.openForReading(dir.file("in"))), "");
             ASSERT_EQ(test::text(out.createForWriting(dir.file("out"))), "");
-            PartCopier copier(true, kernelCopy);
+            PartCopier copier(true, copierWay.kernelCopy);
+            if (copierWay.forced) copier.useWay(*copierWay.forced);
             int calls = 0;
             std::int64_t reported = 0;
             auto result = copier.copy(in, out, 70000, [&](std::int64_t c) {
@@ -104,7 +142,7 @@ TEST(PartCopier, StopsRightAfterTheChunkThatAskedForIt) {
             EXPECT_EQ(result.outcome, PartCopier::Outcome::stopped);
             EXPECT_EQ(test::text(out.close()), "");
             EXPECT_EQ(test::readFile(dir.file("out")), Bytes(data.begin(), data.begin() + reported))
-                << stopAfter << (kernelCopy ? " kernel" : "");
+                << stopAfter << " " << copierWay.name;
         }
     }
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
+#include "engine/checksum_reader.h"
 #include "engine/crc32.h"
 #include "engine/file_io.h"
 #include "engine/mapped_range.h"
@@ -80,14 +82,16 @@ TEST(PartCopier, SourceShortenedDuringTheCopyFails) {
     test::TempDir dir;
     const std::int64_t offset = 1234, length = 1447034;
     struct Case { std::int64_t newLength; int afterChunk; };
-    for (bool kernelCopy : {true, false}) {
+    struct Way { bool kernelCopy; std::optional<PartCopier::Way> forced; };
+    for (Way way : {Way{true, std::nullopt}, Way{false, std::nullopt}, Way{true, PartCopier::Way::kernel}}) {
         for (Case c : {Case{0, 1}, Case{offset + length - 10, 1}, Case{offset + length - 10, 4}}) {
             test::writeFile(dir.file("in"), test::randomBytes(std::size_t(offset + length)));
             OpenFile in, out;
             ASSERT_EQ(test::text(in.openForReading(dir.file("in"))), "");
             ASSERT_EQ(::lseek(in.fd(), offset, SEEK_SET), offset);
             ASSERT_EQ(test::text(out.createForWriting(dir.file("out"))), "");
-            PartCopier copier(true, kernelCopy);
+            PartCopier copier(true, way.kernelCopy);
+            if (way.forced) copier.useWay(*way.forced);
             int chunks = 0;
             auto result = copier.copy(in, out, length, [&](std::int64_t) {
                 if (++chunks == c.afterChunk) {
@@ -95,8 +99,9 @@ TEST(PartCopier, SourceShortenedDuringTheCopyFails) {
                 }
                 return true;
             });
-            EXPECT_EQ(result.outcome, PartCopier::Outcome::failed) << kernelCopy << " " << c.newLength;
-            EXPECT_EQ(test::text(result.error), shortened(dir.file("in"))) << kernelCopy << " " << c.newLength;
+            std::string label = std::to_string(way.kernelCopy) + (way.forced ? " kernel " : " ") + std::to_string(c.newLength);
+            EXPECT_EQ(result.outcome, PartCopier::Outcome::failed) << label;
+            EXPECT_EQ(test::text(result.error), shortened(dir.file("in"))) << label;
             EXPECT_EQ(test::text(out.close()), "");
         }
     }
@@ -129,6 +134,89 @@ TEST(PartCopier, CopiesFromAPipeThroughTheBuffer) {
     EXPECT_EQ(test::text(out.close()), "");
     EXPECT_EQ(test::readFile(dir.file("out")), data);
     EXPECT_EQ(copier.crc(), crc32Update(0, data.data(), data.size()));
+}
+
+// A read-only checksum pass from any offset, in pieces of any size: each piece is as long as
+// asked until the end, the CRC is that of the bytes from the offset, and past the end it is empty.
+TEST(ChecksumReader, ChecksumsFromTheOffsetToTheEndInPieces) {
+    test::TempDir dir;
+    Bytes data = test::randomBytes(2 * 4194304 + 5, 11);
+    test::writeFile(dir.file("in"), data);
+    for (std::int64_t offset : {std::int64_t(0), std::int64_t(777), std::int64_t(4194304), std::int64_t(data.size()),
+                                std::int64_t(data.size() + 10)}) {
+        for (std::size_t piece : {std::size_t(1000), std::size_t(524288), std::size_t(4194304), std::size_t(5000000)}) {
+            ChecksumReader reader;
+            ASSERT_EQ(test::text(reader.open(dir.file("in"), offset)), "");
+            std::uint32_t crc = 0;
+            std::size_t total = 0;
+            std::size_t got = 0;
+            const std::size_t expected = offset < std::int64_t(data.size()) ? data.size() - std::size_t(offset) : 0;
+            std::string label = std::to_string(offset) + " " + std::to_string(piece);
+            do {
+                ASSERT_EQ(test::text(reader.next(piece, crc, got)), "") << label;
+                EXPECT_EQ(got, std::min(piece, expected - total)) << label;
+                total += got;
+            } while (got > 0);
+            EXPECT_EQ(total, expected) << label;
+            EXPECT_EQ(crc, crc32Update(0, data.data() + (data.size() - expected), expected)) << label;
+            EXPECT_EQ(test::text(reader.close()), "") << label;
+        }
+    }
+}
+
+TEST(ChecksumReader, WholeFilesAndTheirFailures) {
+    test::TempDir dir;
+    Bytes data = test::randomBytes(5000000, 12);
+    test::writeFile(dir.file("in"), data);
+    std::uint32_t crc = 0;
+    // The file a join is writing, still without a name.
+    OpenFile written;
+    ASSERT_EQ(test::text(written.createTemporaryFor(dir.file("rebuilt"), 0600)), "");
+    ASSERT_EQ(test::text(writeFully(written, data.data(), data.size())), "");
+    EXPECT_EQ(test::text(ChecksumFile(written, crc)), "");
+    EXPECT_EQ(crc, crc32Update(0, data.data(), data.size()));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("rebuilt")));
+
+    // Shortened to a few bytes short of the end while the pass is half done: the last page is
+    // still mapped and reads as zeros, and the close says what happened.
+    ChecksumReader reader;
+    ASSERT_EQ(test::text(reader.open(dir.file("in"), 0)), "");
+    std::size_t got = 0;
+    ASSERT_EQ(test::text(reader.next(4194304, crc, got)), "");
+    ASSERT_EQ(::truncate(dir.file("in").c_str(), std::int64_t(data.size()) - 10), 0);
+    ASSERT_EQ(test::text(reader.next(4194304, crc, got)), "");
+    EXPECT_EQ(test::text(reader.close()), shortened(dir.file("in")));
+}
+
+// From a pipe the reader cannot map: it reads through a buffer to the end of the data.
+TEST(ChecksumReader, ReadsAPipeThroughItsBuffer) {
+    Bytes data = test::randomBytes(1447034, 13);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ChecksumReader reader;
+    FileResult openError = reader.open("/proc/self/fd/" + std::to_string(ends[0]), 0);
+    ::close(ends[0]);
+    if (openError) ::close(ends[1]);
+    ASSERT_EQ(test::text(openError), "");
+    std::thread writer([&] {
+        for (std::size_t done = 0; done < data.size();) {
+            ssize_t put = ::write(ends[1], data.data() + done, data.size() - done);
+            if (put <= 0) break;
+            done += std::size_t(put);
+        }
+        ::close(ends[1]);
+    });
+    std::uint32_t crc = 0;
+    std::size_t total = 0;
+    std::size_t got = 0;
+    do {
+        ASSERT_EQ(test::text(reader.next(524288, crc, got)), "");
+        total += got;
+    } while (got > 0);
+    writer.join();
+    EXPECT_EQ(total, data.size());
+    EXPECT_EQ(crc, crc32Update(0, data.data(), data.size()));
+    EXPECT_EQ(test::text(reader.close()), "");
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ private slots:
     void drawsBarAndText();
     void barIsAVerticalGradientFromYellowToRed();
     void eachDrawingStartsFromABlackBox();
+    void theShownPercentageIsNotDrawnAgain();
 };
 
 void ProgressDrawingTest::drawsBarAndText_data() {
@@ -115,6 +116,26 @@ void ProgressDrawingTest::eachDrawingStartsFromABlackBox() {
     DrawProgress(frm.services(), empty, ProgressBox::barra);
     const QImage image = frm.Fra_pegar->barra->surface();
     for (int x = 0; x < image.width(); x += 7) QVERIFY(isBlack(image.pixel(x, image.height() - 1)));
+}
+
+// The engines report every chunk, many per percent: a percentage the box already shows is not
+// drawn again, but a new one is, and so is one that anything else has drawn over since.
+void ProgressDrawingTest::theShownPercentageIsNotDrawnAgain() {
+    FrmMain frm;
+    PictureBox* box = frm.Fra_cortar->picProgress;
+    const int bottom = box->surface().height() - 1;
+    struct Step { int percentage; bool clearFirst; bool drawn; int barEnd; };
+    for (Step step : {Step{40, false, true, 108}, Step{40, false, false, 108}, Step{41, false, true, 111},
+                      Step{41, false, false, 111}, Step{41, true, true, 111}, Step{0, false, true, 0}}) {
+        if (step.clearFirst) box->clearSurface();
+        const qint64 before = box->surface().cacheKey();
+        std::int16_t value = static_cast<std::int16_t>(step.percentage);
+        DrawProgress(frm.services(), value, ProgressBox::picProgress);
+        QCOMPARE(box->surface().cacheKey() != before, step.drawn);
+        const QImage image = box->surface();
+        if (step.barEnd > 0) QVERIFY(isBar(image.pixel(step.barEnd - 1, bottom)));
+        QVERIFY(isBlack(image.pixel(step.barEnd, bottom)));
+    }
 }
 
 ZELVO_QT_TEST_MAIN(ProgressDrawingTest)
