@@ -118,7 +118,10 @@ Outcome rebuildUnderTemporaryName(WindowServices& services, const std::string& b
     if (FileResult error = rebuilt.createTemporaryFor(rebuiltPath, permissionsOf(part0)))
         return Outcome::failed(error->text());
     std::uint32_t crc = 0;
-    Outcome copied = copiar_partes(services, base, header.headerLength, n, rebuilt, header.size, &crc);
+    // A set cut without a checksum has none to compare: no pass over shared blocks for it.
+    const bool recorded = header.crcField >= kLowestCrcField;
+    Outcome copied = copiar_partes(services, base, header.headerLength, n, rebuilt, header.size,
+                                   recorded ? &crc : nullptr);
     if (!copied.good()) return copied;
     std::string error = checkRebuiltFile(services, rebuilt, header, crc);
     if (!error.empty()) return Outcome::refused(error);
