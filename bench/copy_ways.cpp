@@ -17,6 +17,9 @@
 
 #include "engine/file_io.h"
 #include "engine/part_copier.h"
+#include "median.h"
+
+using zelvo::bench::median;
 
 namespace {
 
@@ -91,12 +94,6 @@ void removeOutputs(const std::string& folder, const char* way) {
     for (int k = 0; std::filesystem::remove(partPath(folder, way, k)); ++k) {}
     std::filesystem::remove(folder + "/" + way + ".joined");
     ::sync();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace

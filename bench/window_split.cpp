@@ -31,10 +31,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "median.h"
+
 #include "window/FrmMain.h"
 #include "window/SplitPanel.h"
 
 extern char** environ;
+
+using zelvo::bench::median;
 
 namespace {
 
@@ -125,12 +129,6 @@ double splitInWindow(zelvo::FrmMain& window, Answerer& answerer, bool withCrc) {
     QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
     if (!QTest::qWaitFor([&] { return answerer.reported(); }, 600000)) return -1;
     return answerer.splitMilliseconds();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// The median of a benchmark's rounds: what the reports give, since single rounds swing with
+// whatever else the machine does.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+namespace zelvo::bench {
+
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace zelvo::bench
