@@ -107,6 +107,18 @@ TEST(PartCopier, SourceShortenedDuringTheCopyFails) {
     }
 }
 
+// Writes data into a pipe's write end from another thread, then closes it.
+std::thread feedPipe(int writeEnd, const Bytes& data) {
+    return std::thread([writeEnd, &data] {
+        for (std::size_t done = 0; done < data.size();) {
+            ssize_t put = ::write(writeEnd, data.data() + done, data.size() - done);
+            if (put <= 0) break;
+            done += std::size_t(put);
+        }
+        ::close(writeEnd);
+    });
+}
+
 // From a pipe the copier cannot map: it reads through its buffer and checksums the same bytes.
 TEST(PartCopier, CopiesFromAPipeThroughTheBuffer) {
     test::TempDir dir;
@@ -119,14 +131,7 @@ TEST(PartCopier, CopiesFromAPipeThroughTheBuffer) {
     if (!openError) openError = out.createForWriting(dir.file("out"));
     if (openError) ::close(ends[1]);
     ASSERT_EQ(test::text(openError), "");
-    std::thread writer([&] {
-        for (std::size_t done = 0; done < data.size();) {
-            ssize_t put = ::write(ends[1], data.data() + done, data.size() - done);
-            if (put <= 0) break;
-            done += std::size_t(put);
-        }
-        ::close(ends[1]);
-    });
+    std::thread writer = feedPipe(ends[1], data);
     PartCopier copier(true, true);
     auto result = copier.copy(in, out, std::int64_t(data.size()), [](std::int64_t) { return true; });
     writer.join();
@@ -198,14 +203,7 @@ TEST(ChecksumReader, ReadsAPipeThroughItsBuffer) {
     ::close(ends[0]);
     if (openError) ::close(ends[1]);
     ASSERT_EQ(test::text(openError), "");
-    std::thread writer([&] {
-        for (std::size_t done = 0; done < data.size();) {
-            ssize_t put = ::write(ends[1], data.data() + done, data.size() - done);
-            if (put <= 0) break;
-            done += std::size_t(put);
-        }
-        ::close(ends[1]);
-    });
+    std::thread writer = feedPipe(ends[1], data);
     std::uint32_t crc = 0;
     std::size_t total = 0;
     std::size_t got = 0;
