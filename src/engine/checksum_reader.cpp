@@ -20,6 +20,11 @@ FileResult ChecksumReader::open(const std::string& path, std::int64_t offset) {
     return start(offset);
 }
 
+FileResult ChecksumReader::open(const Folder& folder, const std::string& name, std::int64_t offset) {
+    if (FileResult error = file_.openRegularForReading(folder, name)) return error;
+    return start(offset);
+}
+
 FileResult ChecksumReader::openWritten(const OpenFile& written) {
     if (FileResult error = file_.openSameForReading(written)) return error;
     return start(0);

@@ -21,6 +21,8 @@ public:
     // Opens path and places the pass at offset; it ends at the length the file has now (at the
     // end of the data, for what cannot be mapped).
     FileResult open(const std::string& path, std::int64_t offset);
+    // The same for the regular file name in folder (never through a link).
+    FileResult open(const Folder& folder, const std::string& name, std::int64_t offset);
     // Opens the file written is writing, from its start (the file may have no name yet).
     FileResult openWritten(const OpenFile& written);
 

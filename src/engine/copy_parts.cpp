@@ -23,10 +23,10 @@ enum class Medium { present, cancelled };
 
 // Waits until part k exists: two prompts to put the medium back, then the question whether to
 // cancel; No starts a new cycle.
-Medium waitForPart(WindowServices& services, const std::string& base, int k) {
+Medium waitForPart(WindowServices& services, const SetForReading& set, int k) {
     for (;;) {
         for (int tries = 1; tries <= kChecksPerCycle; ++tries) {
-            if (PartPresent(base, k)) return Medium::present;
+            if (PartPresent(set, k)) return Medium::present;
             if (tries < kChecksPerCycle)
                 services.showMessage(MessageKind::insertMedium, texts::kInsertMedium, BoxButtons::ok, BoxIcon::information, texts::kMakerTitle);
         }
@@ -36,25 +36,46 @@ Medium waitForPart(WindowServices& services, const std::string& base, int k) {
     }
 }
 
+// What a part's descriptor says of it: whether it is still the file that was measured.
+struct PartState {
+    std::int64_t length = -1;
+    struct timespec changed {};
+
+    bool operator==(const PartState& other) const {
+        return length == other.length && changed.tv_sec == other.changed.tv_sec &&
+               changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+FileResult stateOf(const OpenFile& part, PartState& state) {
+    struct stat info {};
+    if (::fstat(part.fd(), &info) != 0) return LastError(FileError::Action::read, part.path());
+    state.length = static_cast<std::int64_t>(info.st_size);
+    state.changed = info.st_ctim;
+    return std::nullopt;
+}
+
 class PartJoiner {
 public:
     PartJoiner(WindowServices& services, OpenFile& rebuilt, std::int64_t size)
         : services_(services), rebuilt_(rebuilt), copier_(true, true, PartCopier::SharedBytes::leftOut),
           step_(services, ProgressBox::join, size) {}
 
-    // The copy of the whole set: good when all was written, cancelled, or failed.
-    Outcome run(const std::string& base, std::int64_t headerLength, int n) {
+    // The copy of the whole set: good when all was written, cancelled, refused or failed.
+    Outcome run(SetForReading& set, int n) {
         services_.handlePendingEvents();
+        const PartHeader& header = set.header;
+        if (::lseek(set.part0.fd(), static_cast<off_t>(header.headerLength), SEEK_SET) < 0)
+            return Outcome::failed(LastError(FileError::Action::read, set.part0.path()).text());
+        Outcome copied = copyPart(set.part0, header.headerLength, ExpectedDataLength(header, n, 0));
         OpenFile part;
-        FileResult error = part.openRegularForReading(PartPath(base, 0));
-        if (!error) error = skipHeader(part, headerLength);
-        if (error) return Outcome::failed(error->text());
-        Outcome copied = copyWhole(part, headerLength);
         for (int k = 1; k <= n && copied.good(); ++k) {
             services_.handlePendingEvents();
-            if (waitForPart(services_, base, k) == Medium::cancelled) return Outcome::cancelled();
-            if ((error = part.openRegularForReading(PartPath(base, k)))) return Outcome::failed(error->text());
-            copied = copyWhole(part, 0);
+            if (waitForPart(services_, set, k) == Medium::cancelled) return Outcome::cancelled();
+            if (FileResult error = part.openRegularForReading(set.folder, set.partName(k)))
+                return Outcome::failed(error->text());
+            copied = copyPart(part, 0, ExpectedDataLength(header, n, k));
+            if (FileResult error = part.close(); error && copied.good()) copied = Outcome::failed(error->text());
         }
         return copied;
     }
@@ -63,22 +84,20 @@ public:
     bool crcCoversAll() const { return copier_.crcCoversAll(); }
 
 private:
-    static FileResult skipHeader(OpenFile& part, std::int64_t headerLength) {
-        if (::lseek(part.fd(), static_cast<off_t>(headerLength), SEEK_SET) < 0)
-            return LastError(FileError::Action::read, part.path());
-        return std::nullopt;
-    }
-
-    // Copies the rest of an open part from offset to the length it has now, then closes it.
-    Outcome copyWhole(OpenFile& part, std::int64_t offset) {
-        struct stat info {};
-        if (::fstat(part.fd(), &info) != 0) return Outcome::failed(LastError(FileError::Action::read, part.path()).text());
-        std::int64_t length = std::max<std::int64_t>(static_cast<std::int64_t>(info.st_size) - offset, 0);
-        auto result = copier_.copy(part, rebuilt_, length, [this](std::int64_t chunk) { return step_(chunk); });
+    // Copies the data bytes of an open part, which starts offset bytes before its data, after
+    // checking on its descriptor that it has the length the header gives it; the same check
+    // after the copy catches a part that changed meanwhile.
+    Outcome copyPart(OpenFile& part, std::int64_t offset, std::int64_t dataLength) {
+        PartState before, after;
+        if (FileResult error = stateOf(part, before)) return Outcome::failed(error->text());
+        if (before.length != offset + dataLength)
+            return Outcome::refused(texts::WrongPartLength(part.path(), before.length));
+        auto result = copier_.copy(part, rebuilt_, dataLength, [this](std::int64_t chunk) { return step_(chunk); });
         if (result.outcome == PartCopier::Outcome::failed) return Outcome::failed(result.error->text());
         if (result.outcome == PartCopier::Outcome::stopped) return Outcome::cancelled();
-        FileResult error = part.close();
-        return error ? Outcome::failed(error->text()) : Outcome{};
+        if (FileResult error = stateOf(part, after)) return Outcome::failed(error->text());
+        if (!(before == after)) return Outcome::refused(texts::PartChangedWhileRead(part.path()));
+        return {};
     }
 
     WindowServices& services_;
@@ -89,10 +108,9 @@ private:
 
 }  // namespace
 
-Outcome CopyParts(WindowServices& services, const std::string& base, std::int64_t headerLength, int n,
-                      OpenFile& rebuilt, std::int64_t size, std::uint32_t* crc32) {
-    PartJoiner joiner(services, rebuilt, size);
-    Outcome result = joiner.run(base, headerLength, n);
+Outcome CopyParts(WindowServices& services, SetForReading& set, int n, OpenFile& rebuilt, std::uint32_t* crc32) {
+    PartJoiner joiner(services, rebuilt, set.header.size);
+    Outcome result = joiner.run(set, n);
     if (crc32) *crc32 = joiner.crc();
     // Blocks shared with the parts were never read; the check, when it is on, reads them now
     // from the rebuilt file in one pass (no progress steps: the bar already shows the copy done).

@@ -6,19 +6,23 @@
 
 #include "engine/file_io.h"
 #include "engine/outcome.h"
+#include "engine/part_set.h"
 #include "engine/window_services.h"
 
 namespace zelvo {
 
-// Copies part 0 after its first headerLength bytes, then parts 1..n whole, into rebuilt (an
-// open file, left open), with progress in the join box (percentage of size), the medium prompts for a
-// vanished part and cancelRequested polled after every chunk. Parts are read only when they
-// are regular files of their own (no links). Good when all was written, cancelled when the
-// user cancelled, failed with a clear text for a file-system failure. When crc32 is given it
+// Copies part 0's data (from set.part0, after its header), then parts 1..n of set, into rebuilt
+// (an open file, left open), with progress in the join box (percentage of the header's size),
+// the medium prompts for a vanished part and cancelRequested polled after every chunk. Parts are
+// read only when they are regular files of their own (no links). Each part is copied for exactly
+// the data length the header gives it, and its length is checked on the descriptor it is read
+// from, before and after: a part of another length, or one that changed while it was read, is
+// refused (the wrong-length text, or one that says it changed). Good when all was written,
+// cancelled when the user cancelled, failed with a clear text for a file-system failure. When crc32 is given it
 // receives the CRC-32 of all bytes written, taken while copying; where the copy shared blocks
 // with the parts instead, it is read from the rebuilt file after the copy, and only when
 // checkCrc (read then, when the check begins) is on.
-Outcome CopyParts(WindowServices& services, const std::string& base, std::int64_t headerLength, int n,
-                      OpenFile& rebuilt, std::int64_t size, std::uint32_t* crc32 = nullptr);
+Outcome CopyParts(WindowServices& services, SetForReading& set, int n, OpenFile& rebuilt,
+                  std::uint32_t* crc32 = nullptr);
 
 }  // namespace zelvo

@@ -1,7 +1,6 @@
 #include "engine/file_error.h"
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace zelvo {
@@ -14,6 +13,7 @@ std::string sentence(FileError::Action action, const std::string& path) {
     const std::string name = "[" + path + "]";
     switch (action) {
     case FileError::Action::open: return "No se puede abrir el archivo " + name;
+    case FileError::Action::openFolder: return "No se puede abrir la carpeta " + name;
     case FileError::Action::notRegular:
         return "El archivo " + name + " no es un archivo normal (es un enlace, una carpeta, un dispositivo o una tuberia); no lo leo";
     case FileError::Action::create: return "No se puede crear el archivo " + name;
@@ -30,7 +30,8 @@ std::string sentence(FileError::Action action, const std::string& path) {
 }  // namespace
 
 std::string SystemReason(int number) {
-    // The errors a file splitter meets; anything rarer keeps the C library's own wording.
+    // The errors a file splitter meets, on local disks, removable media (FAT, exFAT, NTFS through
+    // FUSE) and network folders; anything rarer is named by its number.
     static const std::pair<int, const char*> kReasons[] = {
         {ENOSPC, "No queda espacio en el dispositivo"},
         {EDQUOT, "Se ha excedido la cuota de disco"},
@@ -54,13 +55,39 @@ std::string SystemReason(int number) {
         {ENODEV, "No existe el dispositivo"},
         {EINVAL, "Argumento no válido"},
         {EXDEV, "Enlace entre dispositivos no válido"},
+        {ENOSYS, "Función no implementada"},
+        {EOPNOTSUPP, "Operación no soportada"},
+        {EILSEQ, "Nombre o secuencia de caracteres no válida en este sistema de archivos"},
+        {EMLINK, "Demasiados enlaces"},
+        {ENOTEMPTY, "El directorio no está vacío"},
+        {ENOLCK, "No hay bloqueos disponibles"},
+        {ENOTCONN, "El sistema de archivos no está conectado (¿se retiró el dispositivo?)"},
+        {ESTALE, "Manejador de archivo obsoleto (¿se retiró el dispositivo?)"},
+        {ETIMEDOUT, "Se agotó el tiempo de espera"},
+        {EOVERFLOW, "Valor demasiado grande para el tipo de datos"},
+        {ENOMEM, "No hay memoria suficiente"},
+        {EBADF, "Descriptor de archivo no válido"},
+        {EINTR, "Llamada al sistema interrumpida"},
+        {ESPIPE, "Búsqueda ilegal"},
+        {EFAULT, "Dirección incorrecta"},
+        {ENOTTY, "Función ioctl no apropiada para el dispositivo"},
+        {ECANCELED, "Operación cancelada"},
+        {ENODATA, "No hay datos disponibles"},
+        {EREMOTEIO, "Error de entrada/salida remota"},
+        {EHOSTDOWN, "El equipo remoto no responde"},
+        {ECONNRESET, "La conexión fue reinicializada por el otro extremo"},
+        {ENOMEDIUM, "No hay ningún medio en la unidad"},
+        {EMEDIUMTYPE, "Tipo de medio incorrecto"},
+        {EUCLEAN, "La estructura necesita una limpieza (sistema de archivos dañado)"},
+        {EBADMSG, "Mensaje incorrecto (datos dañados)"},
     };
     for (const auto& [value, reason] : kReasons)
         if (value == number) return reason;
-    return std::strerror(number);
+    return "Error del sistema número " + std::to_string(number);
 }
 
 std::string FileError::text() const {
+    if (action == Action::openFolder && number == ENOTDIR) return "[" + path + "] no es una carpeta";
     std::string text = isDiskFull(number) && (action == Action::write || action == Action::close)
                            ? "Disco lleno! No se pudo escribir el archivo [" + path + "]"
                            : sentence(action, path);

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include "engine/file_error.h"
+#include "engine/folder.h"
 
 namespace zelvo {
 
@@ -35,17 +36,25 @@ public:
     // a device or a pipe at path is refused (EINVAL for a kind that is not a file, ELOOP for a
     // link), so that an input never leads the program to another file or hangs it.
     FileResult openRegularForReading(const std::string& path);
+    // openRegularForReading for the entry name of folder.
+    FileResult openRegularForReading(const Folder& folder, const std::string& name);
     // Creates path as a new file with the permission bits mode (less the umask); fails with
     // EEXIST when anything, a link included, already stands there.
     FileResult createExclusive(const std::string& path, mode_t mode);
-    // Creates an unnamed file in finalPath's folder (O_TMPFILE), or where the file system cannot,
-    // a new hidden file of a unique name there; mode as for createExclusive. Failures while
-    // writing it name finalPath, the file the user knows.
-    FileResult createTemporaryFor(const std::string& finalPath, mode_t mode);
-    // Gives the temporary file its final name: linked in when nothing stands at finalPath, or
-    // renamed over what stands there when replace is set. Flushes the file's data first and the
-    // folder afterwards, so that a power cut never leaves a short file under the final name.
-    FileResult commitTemporary(const std::string& finalPath, bool replace);
+    // createExclusive for the entry name of folder.
+    FileResult createExclusive(const Folder& folder, const std::string& name, mode_t mode);
+    // Creates an unnamed file in folder (O_TMPFILE), or where the file system cannot (FAT,
+    // exFAT, NTFS through FUSE, some network file systems), a new hidden file of the program's
+    // own temporary name there; mode as for createExclusive, the file locked (flock) for as long
+    // as it is open. Temporary files that killed runs left in folder go first (see
+    // RemoveStaleTemporaries). Failures while writing it name finalName, the file the user knows.
+    FileResult createTemporaryIn(const Folder& folder, const std::string& finalName, mode_t mode);
+    // Gives the temporary file its final name: only when nothing stands there, or, when replace
+    // is set, renamed over what stands there. Flushes the file's data first and the folder
+    // afterwards, so that a power cut never leaves a short file under the final name. Where the
+    // file system cannot refuse to replace in the rename itself, the name is checked to be free
+    // under the folder's lock.
+    FileResult commitTemporary(bool replace);
     // Removes a temporary file that was never committed (an unnamed one goes with its close).
     void discardTemporary();
     // Creates path empty for writing. A link (symbolic or hard) or a pipe already there is
@@ -57,9 +66,16 @@ public:
 
 private:
     FileResult open(const std::string& path, int flags, FileError::Action action);
+    FileResult openAt(int folder, const std::string& name, int flags, FileError::Action action, mode_t mode = 0644);
+    FileResult checkRegular();
+    FileResult linkUnderHiddenName();
+    FileResult renameIntoPlace(bool replace);
+    void closeFolder();
 
     int fd_ = -1;
     std::string path_;
+    int folderFd_ = -1;          // the temporary file's folder, until the file is committed or gone
+    std::string finalName_;      // the name the temporary file is to take in that folder
     std::string temporaryName_;  // the hidden name of a named temporary file, until committed
     bool unnamed_ = false;       // an O_TMPFILE file, not yet linked
 };
@@ -81,11 +97,23 @@ FileResult writeFullyAt(OpenFile& file, const void* buffer, std::size_t length, 
 
 // The length of the file, or -1 when it cannot be read.
 std::int64_t FileLength(const std::string& path);
+// The length of an open file, or -1 when it cannot be read.
+std::int64_t FileLength(const OpenFile& file);
+
+// prefix followed by six random letters and digits.
+std::string UniqueName(const std::string& prefix);
+
+// The prefix of the program's temporary files: ".zelvo-" and six letters and digits.
+inline constexpr const char* kTemporaryPrefix = ".zelvo-";
+bool IsTemporaryName(const std::string& name);
+
+// Removes from folder the temporary files that runs killed before they ended left behind: only
+// regular files of the program's temporary name that no running process holds locked. Call it
+// holding the folder's lock, under which temporary files are created and locked.
+void RemoveStaleTemporaries(const Folder& folder);
 
 // The failure of an action on path with the current errno, for callers that detect it themselves.
 FileError LastError(FileError::Action action, const std::string& path);
 
-// Flushes folder's entries to disk (after a rename or a link in it).
-FileResult FlushFolder(const std::string& folder);
 
 }  // namespace zelvo

@@ -1,12 +1,14 @@
 #include "engine/join.h"
 
-#include <filesystem>
+#include <algorithm>
 #include <sys/stat.h>
 
 #include "engine/ask_destination_folder.h"
 #include "engine/draw_progress.h"
 #include "engine/copy_parts.h"
 #include "engine/file_io.h"
+#include "engine/folder.h"
+#include "engine/name_folding.h"
 #include "engine/part_format.h"
 #include "engine/part_set.h"
 #include "engine/path_helpers.h"
@@ -17,72 +19,66 @@ namespace zelvo {
 
 namespace {
 
-// The folder of the rebuilt file, ending in "/"; empty with the result text when there is none.
-std::string chooseFolder(WindowServices& services, const std::string& part0Path, std::string& failure) {
-    std::string folder;
+// The folder of the rebuilt file, opened; the result text when there is none.
+std::string chooseFolder(WindowServices& services, const SetForReading& set, Folder& folder) {
     if (services.option(EngineOption::rebuildBesideParts)) {
-        folder = FolderOf(part0Path);
-        if (!CanWriteFolder(folder)) {
-            failure = texts::kCannotWriteThere;
-            return "";
-        }
-    } else {
-        folder = AskDestinationFolder(services);
-        if (TrimBlanks(folder).empty()) {
-            failure = texts::kNoDestination;
-            return "";
-        }
+        if (FileResult error = folder.openSame(set.folder)) return error->text();
+        return folder.canWrite() ? "" : texts::kCannotWriteThere;
     }
-    if (folder.back() != '/') folder += '/';
-    return folder;
-}
-
-// Whether two paths name the same entry (device and inode), links followed.
-bool sameEntry(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    const std::string chosen = AskDestinationFolder(services);
+    if (TrimBlanks(chosen).empty()) return texts::kNoDestination;
+    if (FileResult error = folder.open(chosen)) return error->text();
+    return "";
 }
 
 // The refusal when the rebuilt file would be one of the parts the join reads: the same name in
-// the same folder, however either is spelled, or the same file under another name.
-std::string checkRebuiltIsNoPart(const std::string& rebuiltPath, const std::string& base) {
-    const bool sameFolder = sameEntry(FolderOf(rebuiltPath), FolderOf(base));
-    const std::string rebuiltName = FileNameOf(rebuiltPath);
-    for (int k = 0; k <= kHighestPartNumber; ++k) {
-        const std::string part = PartPath(base, k);
-        if ((sameFolder && rebuiltName == FileNameOf(part)) || sameEntry(rebuiltPath, part))
-            return "El archivo a recrear [" + rebuiltPath + "] es una de las partes que debo leer." +
+// the same folder, however either is spelled, a name that differs from a part's only in case
+// (one file on FAT, exFAT, NTFS), or the same file under another name.
+std::string checkRebuiltIsNoPart(const Folder& folder, const std::string& name, const SetForReading& set, int n) {
+    const bool sameFolder = SameFolder(folder, set.folder);
+    const auto rebuilt = folder.entry(name);
+    for (int k = 0; k <= n; ++k) {
+        const std::string part = set.partName(k);
+        const auto partInfo = set.folder.entry(part);
+        const bool sameFile = rebuilt && partInfo && rebuilt->st_dev == partInfo->st_dev &&
+                              rebuilt->st_ino == partInfo->st_ino && !S_ISLNK(rebuilt->st_mode);
+        if ((sameFolder && name == part) || sameFile)
+            return "El archivo a recrear [" + folder.pathOf(EscapedName(name)) + "] es una de las partes que debo leer." +
                    "\r\nElija otra carpeta de destino.";
+        if (sameFolder && SameNameIgnoringCase(name, part))
+            return texts::NamesDifferOnlyInCase(folder.pathOf(name), set.partPath(k));
     }
     return "";
 }
 
+// The refusal when the rebuilt file is larger than the destination's file system holds.
+std::string checkFileFits(const Folder& folder, std::int64_t size) {
+    const std::int64_t largest = folder.largestFile();
+    if (size <= largest) return "";
+    return "El archivo a recrear mide " + GroupThousands(std::to_string(size)) + " bytes y el sistema de archivos de [" +
+           folder.path() + "] (FAT32) admite archivos de hasta " + GroupThousands(std::to_string(largest)) +
+           " bytes (4 GiB menos 1).\r\nElija otra carpeta de destino.";
+}
+
 // Part 0's permission bits, which the rebuilt file takes (less the umask).
-mode_t permissionsOf(const std::string& part0) {
+mode_t permissionsOf(const OpenFile& part0) {
     struct stat info {};
-    return ::stat(part0.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0600;
+    return ::fstat(part0.fd(), &info) == 0 ? (info.st_mode & 0777) : 0600;
 }
 
 // Asks whether to replace an existing rebuilt file; true when the user said Yes.
 bool confirmOverwrite(WindowServices& services, const std::string& name) {
     services.hideMainWindow();
-    Answer answer = services.showMessage(MessageKind::confirmOverwrite, texts::OverwriteQuestion(name), BoxButtons::yesNo, BoxIcon::question,
-                                            texts::kConfirmTitle);
+    Answer answer = services.showMessage(MessageKind::confirmOverwrite, texts::OverwriteQuestion(name),
+                                         BoxButtons::yesNo, BoxIcon::question, texts::kConfirmTitle);
     services.showMainWindow();
     return answer == Answer::yes;
-}
-
-// The length of an open file, or -1 when it cannot be read.
-std::int64_t lengthOf(const OpenFile& file) {
-    struct stat info {};
-    return ::fstat(file.fd(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
 }
 
 // The checks after the copy: length, then the CRC-32 when asked for.
 std::string checkRebuiltFile(WindowServices& services, const OpenFile& rebuilt, const PartHeader& header,
                              std::uint32_t crc) {
-    std::string error = CheckRebuiltLength(lengthOf(rebuilt), header.size);
+    std::string error = CheckRebuiltLength(FileLength(rebuilt), header.size);
     if (!error.empty() || !services.option(EngineOption::checkCrc)) return error;
     if (header.crcField >= kLowestCrcField)
         return CrcFieldValue(crc) == header.crcField ? "" : texts::kCrcMismatch;
@@ -108,71 +104,75 @@ JoinOutcome joinOutcome(Outcome outcome, const std::string& rebuiltPath = "") {
     return joined;
 }
 
-// Copies the set into a temporary file in the rebuilt file's folder and gives it the final
-// name only once the length and, when asked, the CRC-32 have passed; on any other outcome the
+// Copies the set into a temporary file in the destination folder and gives it the final name
+// only once the length and, when asked, the CRC-32 have passed; on any other outcome the
 // temporary goes and whatever stood at the final name is untouched.
-Outcome rebuildUnderTemporaryName(WindowServices& services, const std::string& base, const PartHeader& header, int n,
-                                  const std::string& part0, const std::string& rebuiltPath, bool replace) {
+Outcome rebuildUnderTemporaryName(WindowServices& services, SetForReading& set, int n, const Folder& folder,
+                                  bool replace) {
     OpenFile rebuilt;
-    if (FileResult error = rebuilt.createTemporaryFor(rebuiltPath, permissionsOf(part0)))
+    if (FileResult error = rebuilt.createTemporaryIn(folder, set.header.name, permissionsOf(set.part0)))
         return Outcome::failed(error->text());
     std::uint32_t crc = 0;
     // A set cut without a checksum has none to compare: no pass over shared blocks for it.
-    const bool recorded = header.crcField >= kLowestCrcField;
-    Outcome copied = CopyParts(services, base, header.headerLength, n, rebuilt, header.size,
-                                   recorded ? &crc : nullptr);
+    const bool recorded = set.header.crcField >= kLowestCrcField;
+    Outcome copied = CopyParts(services, set, n, rebuilt, recorded ? &crc : nullptr);
     if (!copied.good()) return copied;
-    std::string error = checkRebuiltFile(services, rebuilt, header, crc);
+    std::string error = checkRebuiltFile(services, rebuilt, set.header, crc);
     if (!error.empty()) return Outcome::refused(error);
-    if (FileResult failure = rebuilt.commitTemporary(rebuiltPath, replace)) return Outcome::failed(failure->text());
+    if (FileResult failure = rebuilt.commitTemporary(replace)) return Outcome::failed(failure->text());
     if (FileResult failure = rebuilt.close()) return Outcome::failed(failure->text());
     return {};
+}
+
+// The checks of the destination before anything is asked or written: the rebuilt file is no
+// part, its name fits the folder, its size the file system.
+std::string checkDestination(const Folder& folder, const SetForReading& set) {
+    const int n = std::max(LastPartNumber(set.header), 0);
+    std::string error = checkRebuiltIsNoPart(folder, set.header.name, set, n);
+    if (error.empty()) error = CheckNameFits(folder, set.header.name);
+    if (error.empty()) error = checkFileFits(folder, set.header.size);
+    return error;
 }
 
 }  // namespace
 
 JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request) {
     cancelRequested = false;
-    std::string error = CheckPart0(request.part0Path);
+    SetForReading set;
+    std::string error = OpenSetForReading(request.part0Path, set);
+    if (error == texts::kCorruptPart0) return finishJoin(services, joinOutcome(Outcome::refused(error)), false);
     if (!error.empty()) return joinOutcome(Outcome::refused(error));
-    // A bare name has no folder of its own; the join works next to it, in the current folder.
-    std::error_code ignored;
-    std::string part0 = std::filesystem::absolute(request.part0Path, ignored).string();
-    if (part0.empty()) part0 = request.part0Path;
-    auto header = ReadPartHeader(part0);
-    if (!header) return finishJoin(services, joinOutcome(Outcome::refused(texts::kCorruptPart0)), false);
-    const std::string base = PartSetBase(part0);
 
-    std::string folder = chooseFolder(services, part0, error);
+    Folder folder;
+    error = chooseFolder(services, set, folder);
     if (!error.empty()) return joinOutcome(Outcome::refused(error));
-    const std::string rebuiltPath = folder + header->name;
-    error = checkRebuiltIsNoPart(rebuiltPath, base);
+    const std::string& name = set.header.name;
+    const std::string rebuiltPath = folder.pathOf(name);
+    error = checkDestination(folder, set);
     if (!error.empty()) return joinOutcome(Outcome::refused(error), rebuiltPath);
     // A link or pipe at the name counts too: the join replaces it only when the user agrees.
-    bool replaceExisting = EntryExists(rebuiltPath);
-    if (replaceExisting && !confirmOverwrite(services, header->name))
+    bool replaceExisting = folder.has(name);
+    if (replaceExisting && !confirmOverwrite(services, name))
         return joinOutcome(Outcome::refused(texts::kUserCancelled), rebuiltPath);
 
     services.setBusyPointer(true);
     int n = 0;
-    error = CheckWholeSet(base, *header, n);
+    error = CheckWholeSet(set, n);
     if (!error.empty()) return finishJoin(services, joinOutcome(Outcome::refused(error), rebuiltPath), false);
 
-    Outcome rebuilt = rebuildUnderTemporaryName(services, base, *header, n, part0, rebuiltPath, replaceExisting);
+    Outcome rebuilt = rebuildUnderTemporaryName(services, set, n, folder, replaceExisting);
     if (rebuilt.kind == OutcomeKind::cancelled) return finishJoin(services, joinOutcome(rebuilt, rebuiltPath), false);
     if (!rebuilt.good()) return finishJoin(services, joinOutcome(rebuilt, rebuiltPath), true);
 
     JoinOutcome outcome = joinOutcome({}, rebuiltPath);
-    if (services.option(EngineOption::deleteParts)) outcome.partsKept = DeleteParts(base, n);
+    if (services.option(EngineOption::deleteParts)) outcome.partsKept = DeleteParts(set, n);
     return finishJoin(services, outcome, true);
 }
 
-std::vector<std::string> DeleteParts(const std::string& base, int highestPart) {
+std::vector<std::string> DeleteParts(const SetForReading& set, int highestPart) {
     std::vector<std::string> kept;
-    for (int i = 0; i <= highestPart; ++i) {
-        std::string path = PartPath(base, i);
-        if (FileExists(path) && !RemoveFile(path)) kept.push_back(path);
-    }
+    for (int i = 0; i <= highestPart; ++i)
+        if (PartPresent(set, i) && set.folder.remove(set.partName(i))) kept.push_back(set.partPath(i));
     return kept;
 }
 

@@ -5,12 +5,17 @@
 #include <vector>
 
 #include "engine/outcome.h"
+#include "engine/part_set.h"
 #include "engine/window_services.h"
 
 namespace zelvo {
 
 // Rebuilds the file described by part 0 at request.part0Path (a path ending in ".0" that names
-// a regular file; others are refused). Reads rebuildBesideParts at the destination step and checkCrc /
+// a regular file; others are refused). The parts' folder and the destination are opened once and
+// every entry is reached through them; part 0 is held with a shared lock throughout, so no
+// split rewrites the set meanwhile. A rebuilt name that is a part's (also one differing only in
+// case), too long for the destination, or a file larger than its file system holds (FAT32) is
+// refused before anything is asked or written. Reads rebuildBesideParts at the destination step and checkCrc /
 // deleteParts after the copy, through the services. The whole set is checked against part 0's
 // header before anything is written; the file is rebuilt under a temporary name in the
 // destination folder and takes its final name (replacing an existing file the user agreed to
@@ -18,8 +23,8 @@ namespace zelvo {
 // disk holds what it held before. The outcome's text is "good" or the text to show the user.
 JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request);
 
-// Deletes base + "." + i for i = 0 .. highestPart where it exists; returns the parts that exist
-// but could not be deleted.
-std::vector<std::string> DeleteParts(const std::string& base, int highestPart);
+// Deletes parts 0 .. highestPart of set where they exist; returns the parts that exist but could
+// not be deleted.
+std::vector<std::string> DeleteParts(const SetForReading& set, int highestPart);
 
 }  // namespace zelvo

@@ -31,14 +31,17 @@ struct SplitRequest {
     std::int64_t partSize = 0;
 };
 
-// The file a split read, as it was when the split began: device and inode name the file, length
-// and modification time tell whether it changed since.
+// The file a split read, as it was when the split began: device and inode name the file, length,
+// modification and change times tell whether it changed since (a write in place that restores
+// the length and the modification time still moves the change time).
 struct SourceState {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t length = -1;
     std::int64_t modifiedSeconds = 0;
     std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
 
     bool operator==(const SourceState&) const = default;
 };

@@ -1,5 +1,8 @@
 #include "engine/part_format.h"
 
+#include <cerrno>
+#include <unistd.h>
+
 #include <array>
 #include <limits>
 
@@ -108,6 +111,21 @@ std::optional<PartHeader> ParsePartHeader(const std::string& firstBytes) {
 
 std::optional<PartHeader> ReadPartHeader(const std::string& part0Path) {
     return ParsePartHeader(readFirstBytes(part0Path, kHeaderSearchLength));
+}
+
+FileResult ReadPartHeaderFrom(const OpenFile& part0, std::optional<PartHeader>& header) {
+    std::string bytes(kHeaderSearchLength, '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(part0.fd(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return LastError(FileError::Action::read, part0.path());
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    header = ParsePartHeader(bytes);
+    return std::nullopt;
 }
 
 }  // namespace zelvo

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/file_io.h"
 
 namespace zelvo {
 
@@ -51,5 +52,9 @@ std::optional<PartHeader> ParsePartHeader(const std::string& firstBytes);
 // unreadable or corrupt (a blank name, a name that is not a plain file name, a size field that
 // is not 1 to 19 digits with a value of at most 2^63 - 1, a marker missing).
 std::optional<PartHeader> ReadPartHeader(const std::string& part0Path);
+
+// The same for part 0 open in part0, read from its start without moving its offset: the read's
+// failure, or nothing with header set (empty when the header is corrupt).
+FileResult ReadPartHeaderFrom(const OpenFile& part0, std::optional<PartHeader>& header);
 
 }  // namespace zelvo

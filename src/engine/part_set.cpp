@@ -1,15 +1,19 @@
 #include "engine/part_set.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/checksum_reader.h"
 #include "engine/chunk_ladder.h"
 #include "engine/chunk_step.h"
 #include "engine/file_io.h"
+#include "engine/name_folding.h"
 #include "engine/path_helpers.h"
 #include "engine/shared_values.h"
 #include "engine/split_lock.h"
+#include "engine/text_helpers.h"
 
 namespace zelvo {
 
@@ -19,25 +23,19 @@ constexpr int kAbsencesThatEndTheSet = 5;
 
 // The entry at path must be a regular file of its own: absent gives the missing-part text,
 // anything else the text that it is not a file.
-std::string checkPartEntry(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return texts::MissingPart(path);
-    if (!S_ISREG(info.st_mode)) return FileError{FileError::Action::notRegular, path}.text();
+std::string checkPartEntry(const SetForReading& set, int k) {
+    const auto info = set.folder.entry(set.partName(k));
+    if (!info) return texts::MissingPart(set.partPath(k));
+    if (!S_ISREG(info->st_mode)) return FileError{FileError::Action::notRegular, set.partPath(k)}.text();
     return "";
-}
-
-// The data bytes part k must hold in a set of n + 1 parts.
-std::int64_t expectedDataLength(const PartHeader& header, int n, int k) {
-    if (n == 0) return header.size;
-    return k < n ? header.partSize : header.size - header.partSize * n;
 }
 
 // Checksums a part's data from offset to its end, read-only, one progress step per piece of at
 // most the largest ladder chunk; cancelled when the user cancelled.
-FileResult sumPartData(const std::string& path, std::int64_t offset, std::uint32_t& crc, ChunkStep& step,
+FileResult sumPartData(const SetForReading& set, int k, std::int64_t offset, std::uint32_t& crc, ChunkStep& step,
                        bool& cancelled) {
     ChecksumReader reader;
-    if (FileResult error = reader.open(path, offset)) return error;
+    if (FileResult error = reader.open(set.folder, set.partName(k), offset)) return error;
     for (;;) {
         std::size_t got = 0;
         if (FileResult error = reader.next(static_cast<std::size_t>(kLargestChunk), crc, got)) return error;
@@ -51,12 +49,12 @@ FileResult sumPartData(const std::string& path, std::int64_t offset, std::uint32
 }
 
 // The CRC-32 of the data of parts 0 .. n, read chunk by chunk with progress and cancel.
-Outcome checksumSet(WindowServices& services, const std::string& base, const PartHeader& header, int n,
-                    std::uint32_t& crc) {
+Outcome checksumSet(WindowServices& services, const SetForReading& set, int n, std::uint32_t& crc) {
+    const PartHeader& header = set.header;
     ChunkStep step(services, ProgressBox::join, header.size);
     bool cancelled = false;
     for (int k = 0; k <= n; ++k) {
-        FileResult error = sumPartData(PartPath(base, k), k == 0 ? header.headerLength : 0, crc, step, cancelled);
+        FileResult error = sumPartData(set, k, k == 0 ? header.headerLength : 0, crc, step, cancelled);
         if (error) return Outcome::failed(error->text());
         if (cancelled) {
             cancelRequested = false;
@@ -77,12 +75,41 @@ std::string CheckPart0Path(const std::string& part0Path) {
 
 std::string PartSetBase(const std::string& part0Path) { return part0Path.substr(0, part0Path.size() - 2); }
 
-std::string CheckPart0(const std::string& part0Path) {
-    std::string error = CheckPart0Path(part0Path);
+std::string CheckPart0(const std::string& givenPath) {
+    std::string error = CheckPart0Path(givenPath);
     if (!error.empty()) return error;
+    const std::string part0Path = ShownPath(givenPath);
     struct stat info {};
     if (::lstat(part0Path.c_str(), &info) != 0) return "No existe el archivo [" + part0Path + "]";
     if (!S_ISREG(info.st_mode)) return FileError{FileError::Action::notRegular, part0Path}.text();
+    OpenFile part0;
+    if (FileResult failure = part0.openRegularForReading(part0Path)) return failure->text();
+    return "";
+}
+
+std::string ShownPath(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    if (absolute.empty()) return path;
+    return absolute.lexically_normal().string();
+}
+
+std::string OpenSetForReading(const std::string& part0Path, SetForReading& set) {
+    std::string error = CheckPart0Path(part0Path);
+    if (!error.empty()) return error;
+    const std::string part0 = ShownPath(part0Path);
+    if (FileResult failure = set.folder.open(FolderOf(part0))) return failure->text();
+    const std::string name = FileNameOf(part0);
+    set.baseName = PartSetBase(name);
+    if (FileResult failure = set.part0.openRegularForReading(set.folder, name)) {
+        if (failure->number == ENOENT) return "No existe el archivo [" + part0 + "]";
+        return failure->text();
+    }
+    set.beingWritten = LockForReading(set.part0) == SetLock::splitWriting;
+    std::optional<PartHeader> header;
+    if (FileResult failure = ReadPartHeaderFrom(set.part0, header)) return failure->text();
+    if (!header) return texts::kCorruptPart0;
+    set.header = *header;
     return "";
 }
 
@@ -93,34 +120,40 @@ int LastPartNumber(const PartHeader& header) {
     return last > kHighestPartNumber ? -1 : static_cast<int>(last);
 }
 
-std::string CheckWholeSet(const std::string& base, const PartHeader& header, int& n) {
+std::int64_t ExpectedDataLength(const PartHeader& header, int n, int k) {
+    if (n == 0) return header.size;
+    return k < n ? header.partSize : header.size - header.partSize * n;
+}
+
+std::string CheckWholeSet(const SetForReading& set, int& n) {
+    const PartHeader& header = set.header;
     n = LastPartNumber(header);
     if (n < 0) return texts::kCorruptPart0;
     // A set a split is still writing is incomplete however it looks at this moment.
-    if (PartSetBeingWritten(base))
-        return "Un corte está escribiendo ahora las partes [" + PartPath(base, 0) + "].\r\n\r\n"
+    if (set.beingWritten)
+        return "Un corte está escribiendo ahora las partes [" + set.partPath(0) + "].\r\n\r\n"
                "Espere a que termine antes de pegarlas.";
     for (int k = 1; k <= n; ++k) {
-        std::string error = checkPartEntry(PartPath(base, k));
+        std::string error = checkPartEntry(set, k);
         if (!error.empty()) return error;
     }
     for (int k = 0; k <= n; ++k) {
-        const std::string path = PartPath(base, k);
         const std::int64_t offset = k == 0 ? header.headerLength : 0;
-        const std::int64_t length = FileLength(path);
-        if (length < 0) return texts::MissingPart(path);
-        if (length - offset != expectedDataLength(header, n, k)) return texts::WrongPartLength(path, length);
+        const auto info = set.folder.entry(set.partName(k));
+        if (k > 0 && !info) return texts::MissingPart(set.partPath(k));
+        const std::int64_t length = k == 0 ? FileLength(set.part0) : static_cast<std::int64_t>(info->st_size);
+        if (length - offset != ExpectedDataLength(header, n, k)) return texts::WrongPartLength(set.partPath(k), length);
     }
     return "";
 }
 
-bool PartPresent(const std::string& base, int k) { return FileExists(PartPath(base, k)); }
+bool PartPresent(const SetForReading& set, int k) { return set.folder.hasRegularFile(set.partName(k)); }
 
-int CountDataParts(const std::string& base) {
+int CountDataParts(const SetForReading& set) {
     int found = 0;
     int absent = 0;
     for (int k = 1; k <= kHighestPartNumber; ++k) {
-        if (PartPresent(base, k)) {
+        if (PartPresent(set, k)) {
             ++found;
         } else if (++absent == kAbsencesThatEndTheSet) {
             break;
@@ -129,79 +162,151 @@ int CountDataParts(const std::string& base) {
     return found;
 }
 
+std::string CheckNameFits(const Folder& folder, const std::string& name) {
+    const long longest = folder.longestName();
+    if (longest == 0 || name.size() <= static_cast<std::size_t>(longest)) return "";
+    return "El nombre del archivo a recrear [" + name + "] tiene " + std::to_string(name.size()) +
+           " bytes y la carpeta [" + folder.path() + "] admite hasta " + std::to_string(longest) +
+           ": no se puede crear ahí.";
+}
+
 std::string CheckRebuiltLength(std::int64_t actualLength, std::int64_t expectedLength) {
     return actualLength == expectedLength ? "" : texts::WrongRebuiltLength(actualLength, expectedLength);
 }
 
 namespace {
 
-bool isRegularEntry(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// The last part number of the older set at base, or -1 when its part 0 does not show itself as
-// one (no regular file there, or no header that reads and describes a set).
-int olderSetLastPart(const std::string& base) {
-    const std::string part0 = PartPath(base, 0);
-    if (!isRegularEntry(part0)) return -1;
-    std::optional<PartHeader> header = ReadPartHeader(part0);
-    return header ? LastPartNumber(*header) : -1;
-}
-
 std::string notAnOlderPartText(const std::string& path) {
     return "Ya existe [" + path + "] y no es parte de un juego de cortes anterior: no lo borro.\r\n\r\n"
            "Elija otro nombre o carpeta de destino.";
 }
 
+std::string notOfTheOlderSetText(const std::string& path, const std::string& part0) {
+    return "Ya existe [" + path + "] y no es parte del juego de cortes anterior [" + part0 +
+           "] (otro dueño u otra longitud): no lo borro.\r\n\r\nElija otro nombre o carpeta de destino.";
+}
+
+// An older set found at the new set's names: its last part number (from part 0's header) and
+// the parts of it that are there.
+struct OlderSet {
+    int last = -1;
+    std::vector<int> present;
+};
+
+// Whether the older set whose part 0 is open in part0 is provably one the split may clear (see
+// ClearOlderParts); empty when it is, else the refusal.
+std::string checkOlderSet(const NewSet& set, const OpenFile& part0, const PartHeader& header, OlderSet& older) {
+    struct stat part0Info {};
+    if (::fstat(part0.fd(), &part0Info) != 0) return LastError(FileError::Action::read, part0.path()).text();
+    const uid_t owner = part0Info.st_uid;
+    if (owner != ::geteuid() && owner != set.sourceOwner)
+        return "Ya existe el juego de cortes [" + part0.path() + "] de otro usuario: no lo borro.\r\n\r\n"
+               "Elija otro nombre o carpeta de destino.";
+    std::vector<std::int64_t> lengths;
+    for (int k = 0; k <= older.last; ++k) {
+        const auto info = k == 0 ? std::optional<struct stat>(part0Info) : set.folder.entry(PartPath(set.baseName, k));
+        if (!info) continue;
+        const std::string path = set.folder.pathOf(PartPath(set.baseName, k));
+        if (!S_ISREG(info->st_mode)) return notAnOlderPartText(path);
+        if (info->st_uid != owner) return notOfTheOlderSetText(path, part0.path());
+        older.present.push_back(k);
+        lengths.push_back(static_cast<std::int64_t>(info->st_size) - (k == 0 ? header.headerLength : 0));
+    }
+    // Every part there holds what the header gives it; only the last one there may hold less, as
+    // a split stopped in the middle leaves it.
+    for (std::size_t i = 0; i < older.present.size(); ++i) {
+        const int k = older.present[i];
+        const std::int64_t expected = ExpectedDataLength(header, older.last, k);
+        const bool lastThere = i + 1 == older.present.size();
+        if (lengths[i] == expected || (lastThere && lengths[i] >= 0 && lengths[i] < expected)) continue;
+        return notOfTheOlderSetText(set.folder.pathOf(PartPath(set.baseName, k)), part0.path());
+    }
+    return "";
+}
+
+// The refusal when the source is one of the names the split writes (0 .. lastPart) or clears:
+// the same file, or, in the same folder, a name that differs at most in case.
+std::string checkSourceIsNoPart(const NewSet& set, const OlderSet& older) {
+    std::vector<int> touched;
+    for (int k = 0; k <= set.lastPart; ++k) touched.push_back(k);
+    touched.insert(touched.end(), older.present.begin(), older.present.end());
+    for (int k : touched) {
+        const std::string name = PartPath(set.baseName, k);
+        // Links followed: a link to the source among the names is the source too.
+        struct stat info {};
+        const bool sameFile = ::fstatat(set.folder.fd(), name.c_str(), &info, 0) == 0 &&
+                              info.st_dev == set.sourceDevice && info.st_ino == set.sourceInode;
+        if (sameFile || set.sourceNameHere == name)
+            return "El archivo a cortar no puede ser una de sus propias partes:\r\n" + set.folder.pathOf(name) +
+                   "\r\n\r\nElija otro nombre o carpeta de destino.";
+        if (!set.sourceNameHere.empty() && SameNameIgnoringCase(set.sourceNameHere, name))
+            return texts::NamesDifferOnlyInCase(set.folder.pathOf(set.sourceNameHere), set.folder.pathOf(name));
+    }
+    return "";
+}
+
 }  // namespace
 
-Outcome ClearOlderParts(const std::string& base, int lastPart) {
-    const int olderLast = olderSetLastPart(base);
-    std::vector<std::string> olderParts;
-    for (int k = 0; k <= std::max(lastPart, olderLast); ++k) {
-        const std::string part = PartPath(base, k);
-        if (!EntryExists(part)) continue;
-        if (k <= olderLast && isRegularEntry(part)) {
-            olderParts.push_back(part);
-        } else if (k <= lastPart) {
-            return Outcome::refused(notAnOlderPartText(part));
+Outcome ClearOlderParts(const NewSet& set, OpenFile& olderPart0) {
+    const Folder& folder = set.folder;
+    const std::string part0Name = PartPath(set.baseName, 0);
+    OlderSet older;
+    if (folder.hasRegularFile(part0Name) && !olderPart0.openRegularForReading(folder, part0Name)) {
+        switch (LockForClearing(olderPart0)) {
+        case SetLock::splitWriting:
+            return Outcome::refused("Otro corte está escribiendo ahora las partes [" + olderPart0.path() +
+                                    "].\r\n\r\nEspere a que termine o elija otro nombre o carpeta de destino.");
+        case SetLock::beingRead:
+            return Outcome::refused("Se están pegando o comprobando ahora las partes [" + olderPart0.path() +
+                                    "].\r\n\r\nEspere a que termine o elija otro nombre o carpeta de destino.");
+        case SetLock::taken:
+        case SetLock::notKept: break;
+        }
+        std::optional<PartHeader> header;
+        if (!ReadPartHeaderFrom(olderPart0, header) && header) older.last = LastPartNumber(*header);
+        if (older.last >= 0) {
+            std::string refusal = checkOlderSet(set, olderPart0, *header, older);
+            if (!refusal.empty()) return Outcome::refused(refusal);
         }
     }
-    for (const std::string& part : olderParts)
-        if (::unlink(part.c_str()) != 0) return Outcome::failed(LastError(FileError::Action::remove, part).text());
+    std::string refusal = checkSourceIsNoPart(set, older);
+    if (!refusal.empty()) return Outcome::refused(refusal);
+    for (int k = 0; k <= set.lastPart; ++k) {
+        const std::string name = PartPath(set.baseName, k);
+        const bool olderPart = std::find(older.present.begin(), older.present.end(), k) != older.present.end();
+        if (!olderPart && folder.has(name)) return Outcome::refused(notAnOlderPartText(folder.pathOf(name)));
+    }
+    for (int k : older.present)
+        if (FileResult error = folder.remove(PartPath(set.baseName, k))) return Outcome::failed(error->text());
     return {};
 }
 
 std::optional<PartSetReport> InspectPartSet(const std::string& part0Path) {
-    if (!CheckPart0(part0Path).empty()) return std::nullopt;
-    auto header = ReadPartHeader(part0Path);
-    if (!header) return std::nullopt;
-    const std::string base = PartSetBase(part0Path);
+    SetForReading set;
+    if (!OpenSetForReading(part0Path, set).empty()) return std::nullopt;
     PartSetReport report;
-    report.header = *header;
+    report.header = set.header;
     int n = 0;
-    report.problem = CheckWholeSet(base, *header, n);
-    report.partsFound = CountDataParts(base) + 1;
+    report.problem = CheckWholeSet(set, n);
+    report.partsFound = CountDataParts(set) + 1;
     report.partsExpected = n + 1;
     return report;
 }
 
 Outcome VerifyPartSet(WindowServices& services, const std::string& part0Path) {
     cancelRequested = false;
-    std::string error = CheckPart0(part0Path);
+    SetForReading set;
+    std::string error = OpenSetForReading(part0Path, set);
     if (!error.empty()) return Outcome::refused(error);
-    auto header = ReadPartHeader(part0Path);
-    if (!header) return Outcome::refused(texts::kCorruptPart0);
-    const std::string base = PartSetBase(part0Path);
     int n = 0;
-    error = CheckWholeSet(base, *header, n);
+    error = CheckWholeSet(set, n);
+    if (error.empty()) error = CheckNameFits(set.folder, set.header.name);
     if (!error.empty()) return Outcome::refused(error);
-    if (header->crcField < kLowestCrcField || !services.option(EngineOption::checkCrc)) return {};
+    if (set.header.crcField < kLowestCrcField || !services.option(EngineOption::checkCrc)) return {};
     std::uint32_t crc = 0;
-    Outcome summed = checksumSet(services, base, *header, n, crc);
+    Outcome summed = checksumSet(services, set, n, crc);
     if (!summed.good()) return summed;
-    if (CrcFieldValue(crc) != header->crcField) return Outcome::refused(texts::kCrcMismatch);
+    if (CrcFieldValue(crc) != set.header.crcField) return Outcome::refused(texts::kCrcMismatch);
     return {};
 }
 

@@ -78,6 +78,8 @@ SourceState SourceStateOf(const struct stat& info) {
     state.length = static_cast<std::int64_t>(info.st_size);
     state.modifiedSeconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
     state.modifiedNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    state.changedSeconds = static_cast<std::int64_t>(info.st_ctim.tv_sec);
+    state.changedNanoseconds = static_cast<std::int64_t>(info.st_ctim.tv_nsec);
     return state;
 }
 

@@ -40,8 +40,8 @@ enum class SourceRemoval { removed, changed, failed };
 
 // Deletes a split's source once the parts in partsFolder are safely on disk (their file system
 // is flushed first), so that a power cut cannot take both, and only while source still names
-// the file the split read, unchanged (same device and inode, length and modification time as in
-// splitState). changed: it is another file, or was written to, or is gone, and is kept (the
+// the file the split read, unchanged (same device and inode, length, modification and change
+// times as in splitState). changed: it is another file, or was written to, or is gone, and is kept (the
 // parts do not hold it); failed: the flush or the deletion failed, and the source is kept.
 SourceRemoval RemoveSourceAfterSplit(const std::string& source, const std::string& partsFolder,
                                      const SourceState& splitState);

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/draw_progress.h"
 #include "engine/chunk_step.h"
 #include "engine/file_io.h"
+#include "engine/folder.h"
 #include "engine/part_copier.h"
 #include "engine/part_format.h"
 #include "engine/part_set.h"
@@ -23,39 +23,20 @@ namespace zelvo {
 
 namespace {
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The refusal when one of base.0 .. base.999 is the source itself, which the clearing or the
-// writing would destroy.
-std::string checkSourceIsNoPart(const std::string& source, const std::string& base) {
-    struct stat sourceInfo {};
-    if (::stat(source.c_str(), &sourceInfo) != 0) return LastError(FileError::Action::read, source).text();
-    for (int k = 0; k <= kHighestPartNumber; ++k) {
-        struct stat partInfo {};
-        std::string part = PartPath(base, k);
-        if (::stat(part.c_str(), &partInfo) == 0 && sameFile(sourceInfo, partInfo))
-            return "El archivo a cortar no puede ser una de sus propias partes:\r\n" + part +
-                   "\r\n\r\nElija otro nombre o carpeta de destino.";
-    }
-    return "";
-}
-
 class Splitter {
 public:
     // source is open at its start; part0 is created and locked, and stays open (its lock held)
-    // until the split ends; the other parts are created with permission bits mode.
-    Splitter(WindowServices& services, OpenFile source, OpenFile part0, std::int64_t sourceLength,
-             std::int64_t partSize, bool withCrc, mode_t mode)
-        : sourceLength_(sourceLength), partSize_(partSize), withCrc_(withCrc), mode_(mode), copier_(withCrc, true),
-          step_(services, ProgressBox::split, sourceLength), source_(std::move(source)),
+    // until the split ends; the other parts are created in folder with permission bits mode.
+    Splitter(WindowServices& services, const Folder& folder, OpenFile source, OpenFile part0,
+             std::int64_t sourceLength, std::int64_t partSize, bool withCrc, mode_t mode)
+        : folder_(folder), sourceLength_(sourceLength), partSize_(partSize), withCrc_(withCrc), mode_(mode),
+          copier_(withCrc, true), step_(services, ProgressBox::split, sourceLength), source_(std::move(source)),
           part0_(std::move(part0)) {}
 
     // Writes all parts: good, cancelled, or failed with the failure's text.
-    Outcome run(const std::string& base, const std::string& header) {
+    Outcome run(const std::string& baseName, const std::string& header) {
         for (int k = 0; step_.done() < sourceLength_; ++k) {
-            Outcome written = k == 0 ? fill(part0_, header) : writePart(PartPath(base, k));
+            Outcome written = k == 0 ? fill(part0_, header) : writePart(PartPath(baseName, k));
             if (!written.good()) return written;
             partsWritten_ = k + 1;
         }
@@ -70,9 +51,9 @@ public:
     std::int32_t crcField() const { return CrcFieldValue(copier_.crc()); }
 
 private:
-    Outcome writePart(const std::string& path) {
+    Outcome writePart(const std::string& name) {
         OpenFile part;
-        if (FileResult error = part.createExclusive(path, mode_)) return Outcome::failed(error->text());
+        if (FileResult error = part.createExclusive(folder_, name, mode_)) return Outcome::failed(error->text());
         Outcome filled = fill(part, "");
         FileResult closeError = part.close();
         if (!filled.good()) return filled;
@@ -97,6 +78,7 @@ private:
         return writeFullyAt(part0_, bytes, sizeof bytes, kCrcFieldOffset);
     }
 
+    const Folder& folder_;
     std::int64_t sourceLength_;
     std::int64_t partSize_;
     bool withCrc_;
@@ -122,28 +104,46 @@ std::string headerNameOf(const std::string& source) {
 
 // The refusal when the name of the last part is longer than the destination's file system
 // allows: caught before anything is written, not after the parts whose names still fit.
-std::string checkPartNameLength(const std::string& base, int lastPart) {
-    const std::string lastPath = PartPath(base, lastPart);
-    const std::size_t slash = lastPath.rfind('/');
-    const std::string name = lastPath.substr(slash + 1);
-    const long longest = ::pathconf(lastPath.substr(0, slash + 1).c_str(), _PC_NAME_MAX);
-    // No known limit, or a folder that is not there (creating part 0 then fails with its text).
-    if (longest <= 0 || name.size() <= static_cast<std::size_t>(longest)) return "";
+std::string checkPartNameLength(const Folder& folder, const std::string& baseName, int lastPart) {
+    const std::string name = PartPath(baseName, lastPart);
+    const long longest = folder.longestName();
+    if (longest == 0 || name.size() <= static_cast<std::size_t>(longest)) return "";
     return "El nombre de las partes es demasiado largo: [" + name + "] tiene " + std::to_string(name.size()) +
            " bytes y la carpeta de destino admite hasta " + std::to_string(longest) +
            ".\r\n\r\nElija un nombre más corto.";
 }
 
+// The refusal when part 0, the largest part (its header and a part's data), is larger than the
+// destination's file system holds (FAT32: 4 GiB − 1 bytes per file).
+std::string checkPartsFit(const Folder& folder, std::int64_t headerLength, std::int64_t partSize) {
+    const std::int64_t largest = folder.largestFile();
+    if (headerLength + partSize <= largest) return "";
+    return "Las partes no caben en el sistema de archivos de [" + folder.path() + "] (FAT32): admite archivos de "
+           "hasta " + GroupThousands(std::to_string(largest)) + " bytes (4 GiB menos 1) y la parte 0 mediría " +
+           GroupThousands(std::to_string(headerLength + partSize)) + " bytes, su cabecera incluida.\r\n\r\n"
+           "El mayor tamaño de corte que cabe es " + GroupThousands(std::to_string(largest - headerLength)) +
+           " bytes.";
+}
+
 // The refusals that must come before anything is deleted, beyond those of the part-count rule:
-// a header the join could not read (a blank name, or one too long for the first 280 bytes), a
-// part name that is the source itself, and part names too long for the destination.
-std::string checkBeforeClearing(const std::string& source, const std::string& base, int lastPart,
-                                const std::string& name, const std::string& header) {
+// a header the join could not read (a blank name, or one too long for the first 280 bytes), part
+// names too long for the destination, and parts larger than its file system holds.
+std::string checkBeforeClearing(const Folder& folder, const std::string& baseName, int lastPart,
+                                const std::string& name, const std::string& header, std::int64_t partSize) {
     if (!ParsePartHeader(header))
         return "El nombre del archivo [" + name + "] no cabe en la cabecera de la parte 0 "
                "(es demasiado largo o esta en blanco).\r\nRenombre el archivo antes de cortarlo.";
-    std::string refusal = checkSourceIsNoPart(source, base);
-    return refusal.empty() ? checkPartNameLength(base, lastPart) : refusal;
+    std::string refusal = checkPartNameLength(folder, baseName, lastPart);
+    return refusal.empty() ? checkPartsFit(folder, static_cast<std::int64_t>(header.size()), partSize) : refusal;
+}
+
+// The source's name when it lies in the destination folder itself, else empty: the names the
+// split writes or clears there must not be the source's, even where case is not told apart.
+std::string sourceNameIn(const Folder& destination, const std::string& source) {
+    const std::string path = ShownPath(source);
+    Folder sourceFolder;
+    if (sourceFolder.open(FolderOf(path)) || !SameFolder(destination, sourceFolder)) return "";
+    return FileNameOf(path);
 }
 
 // The refusals that need only the two lengths; empty when the split may go on.
@@ -161,17 +161,15 @@ FileResult openSource(const std::string& path, OpenFile& source, struct stat& in
 }
 
 // Checks, clears and creates part 0 while holding the destination folder's lock, then locks
-// part 0 for the whole split: a second split of this set is refused, and splits of other base
-// names into the folder wait only for this step.
-Outcome prepareFirstPart(const std::string& base, int lastPart, mode_t mode, OpenFile& part0) {
-    FolderLock folderLock(base.substr(0, base.rfind('/') + 1));
-    const std::string part0Path = PartPath(base, 0);
-    if (PartSetBeingWritten(base))
-        return Outcome::refused("Otro corte está escribiendo ahora las partes [" + part0Path +
-                                "].\r\n\r\nEspere a que termine o elija otro nombre o carpeta de destino.");
-    Outcome cleared = ClearOlderParts(base, lastPart);
+// part 0 for the whole split: a second split of this set, or one while the set is read, is
+// refused, and splits of other base names into the folder wait only for this step. An older
+// part 0 stays locked in olderPart0 until the split ends.
+Outcome prepareFirstPart(const NewSet& set, mode_t mode, OpenFile& part0, OpenFile& olderPart0) {
+    FolderLock folderLock(set.folder);
+    Outcome cleared = ClearOlderParts(set, olderPart0);
     if (!cleared.good()) return cleared;
-    if (FileResult error = part0.createExclusive(part0Path, mode)) return Outcome::failed(error->text());
+    if (FileResult error = part0.createExclusive(set.folder, PartPath(set.baseName, 0), mode))
+        return Outcome::failed(error->text());
     LockForTheSplit(part0);
     return {};
 }
@@ -191,29 +189,31 @@ SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {
     SplitOutcome outcome;
     outcome.startTime = std::time(nullptr);
 
-    std::string folder = request.destinationFolder;
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    const std::string base = folder + request.baseName;
     if (sourceLength / partSize >= kHighestPartNumber + 1) return {Outcome::refused(texts::kTooManyParts)};
+    Folder folder;
+    if (FileResult error = folder.open(request.destinationFolder)) return {Outcome::failed(error->text())};
 
     const std::string name = headerNameOf(request.source);
     const std::string header = BuildPartHeader(kNoCrcField, name, sourceLength, partSize);
     const int lastPart = static_cast<int>((sourceLength - 1) / partSize);
-    refusal = checkBeforeClearing(request.source, base, lastPart, name, header);
+    refusal = checkBeforeClearing(folder, request.baseName, lastPart, name, header, partSize);
     if (!refusal.empty()) return {Outcome::refused(refusal)};
     OpenFile source;
     struct stat sourceInfo {};
     if (FileResult error = openSource(request.source, source, sourceInfo)) return {Outcome::failed(error->text())};
     // Parts are never more readable than their source; the umask may narrow them further.
     const mode_t partMode = sourceInfo.st_mode & 0777;
-    OpenFile part0;
-    Outcome prepared = prepareFirstPart(base, lastPart, partMode, part0);
+    const NewSet set{folder, request.baseName, lastPart, sourceInfo.st_uid, sourceInfo.st_dev, sourceInfo.st_ino,
+                     sourceNameIn(folder, request.source)};
+    OpenFile part0, olderPart0;
+    Outcome prepared = prepareFirstPart(set, partMode, part0, olderPart0);
     if (!prepared.good()) return {prepared};
 
     bool withCrc = services.option(EngineOption::storeCrc);
     DrawProgress(services, 0, ProgressBox::split);
-    Splitter splitter(services, std::move(source), std::move(part0), sourceLength, partSize, withCrc, partMode);
-    Outcome written = splitter.run(base, header);
+    Splitter splitter(services, folder, std::move(source), std::move(part0), sourceLength, partSize, withCrc,
+                      partMode);
+    Outcome written = splitter.run(request.baseName, header);
     DrawProgress(services, 0, ProgressBox::split);
     if (written.kind == OutcomeKind::cancelled) cancelRequested = false;
     if (!written.good()) return {written};

@@ -5,30 +5,34 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "engine/part_format.h"
-
 namespace zelvo {
 
-FolderLock::FolderLock(const std::string& folder) {
-    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) return;
+namespace {
+
+bool lockAtOnce(int fd, int kind) {
     int result = 0;
     do {
-        result = ::flock(fd_, LOCK_EX);
+        result = ::flock(fd, kind | LOCK_NB);
     } while (result != 0 && errno == EINTR);
+    return result == 0;
 }
 
-FolderLock::~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
+}  // namespace
+
+SetLock LockForReading(const OpenFile& part0) {
+    if (lockAtOnce(part0.fd(), LOCK_SH)) return SetLock::taken;
+    return errno == EWOULDBLOCK ? SetLock::splitWriting : SetLock::notKept;
 }
 
-bool PartSetBeingWritten(const std::string& base) {
-    // Not blocking, so that a pipe at part 0's name cannot hang the check.
-    const int fd = ::open(PartPath(base, 0).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
+SetLock LockForClearing(const OpenFile& part0) {
+    if (lockAtOnce(part0.fd(), LOCK_EX)) return SetLock::taken;
+    if (errno != EWOULDBLOCK) return SetLock::notKept;
+    // Held: a shared lock beside it means readers; none, another split.
+    const int probe = ::open(("/proc/self/fd/" + std::to_string(part0.fd())).c_str(), O_RDONLY | O_CLOEXEC);
+    if (probe < 0) return SetLock::splitWriting;
+    const bool readers = lockAtOnce(probe, LOCK_SH);
+    ::close(probe);
+    return readers ? SetLock::beingRead : SetLock::splitWriting;
 }
 
 void LockForTheSplit(const OpenFile& part0) {

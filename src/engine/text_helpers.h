@@ -13,4 +13,8 @@ std::string TrimBlanks(std::string_view text);
 // "1474560" gives "1,474,560"; leading zeros go, zero stays "0"; blanks alone give "".
 std::string GroupThousands(const std::string& digits);
 
+// A name from outside (a part header's) as texts show it: every control character (C0, DEL and
+// C1) as \xNN or \uNNNN, so that a name cannot break a question's lines or restyle a terminal.
+std::string EscapedName(std::string_view name);
+
 }  // namespace zelvo

@@ -7,7 +7,14 @@ namespace zelvo::texts {
 std::string PartsWritten(int count) { return "Archivo cortado en " + std::to_string(count) + " Partes."; }
 
 std::string OverwriteQuestion(const std::string& name) {
-    return "El archivo [" + name + "] ya existe!\r\n¿Desea sobre-escribirlo?";
+    return "El archivo [" + EscapedName(name) + "] ya existe!\r\n¿Desea sobre-escribirlo?";
+}
+
+std::string NamesDifferOnlyInCase(const std::string& first, const std::string& second) {
+    return "[" + EscapedName(first) + "] y [" + EscapedName(second) +
+           "] solo difieren en mayúsculas y minúsculas: en muchos sistemas de archivos (FAT, exFAT, NTFS) son el "
+           "mismo archivo, así que no escribo ni borro uno en lugar del otro.\r\n\r\nElija otro nombre o carpeta "
+           "de destino.";
 }
 
 std::string MissingPart(const std::string& path) {
@@ -16,6 +23,11 @@ std::string MissingPart(const std::string& path) {
 
 std::string WrongPartLength(const std::string& path, std::int64_t length) {
     return "Archivo " + path + ", mide " + std::to_string(length) + "\r\n";
+}
+
+std::string PartChangedWhileRead(const std::string& path) {
+    return "La parte [" + path + "] cambió mientras la leía: el archivo recreado no sería el original.\r\n"
+           "Vuelva a pegar cuando nada más escriba en las partes.";
 }
 
 std::string WrongRebuiltLength(std::int64_t actualLength, std::int64_t expectedLength) {

@@ -55,9 +55,15 @@ inline constexpr const char* kInsertMedium =
 inline constexpr const char* kMediumNotFound =
     "Lo siento, no puedo encontrar la siguiente parte....\r\n\r\n¿Desea cancelar la operación?";
 
+// The name is shown escaped (EscapedName).
 std::string OverwriteQuestion(const std::string& name);
+// Two paths in one folder whose names differ only in case: one file on FAT, exFAT, NTFS and
+// case-folded folders, so neither may be written or deleted for the other.
+std::string NamesDifferOnlyInCase(const std::string& first, const std::string& second);
 std::string MissingPart(const std::string& path);
 std::string WrongPartLength(const std::string& path, std::int64_t length);
+// A part whose length or change time moved while the join read it.
+std::string PartChangedWhileRead(const std::string& path);
 // The length check of a rebuilt file of actualLength bytes that should have expectedLength.
 std::string WrongRebuiltLength(std::int64_t actualLength, std::int64_t expectedLength);
 

@@ -88,9 +88,9 @@ TEST_F(InfoVerify, Part0ThatIsCorruptMissingOrNotAFileIsRefusedAtOnce) {
         "] no es un archivo normal (es un enlace, una carpeta, un dispositivo o una tuberia); no lo leo\n";
     const std::vector<std::pair<std::string, std::string>> cases{
         {"basura.0", kCorrupt},
-        {"no-existe.0", "No existe el archivo [./no-existe.0]\n"},
-        {"tubo.0", "El archivo [./tubo.0" + notAFile},
-        {"enlace.0", "El archivo [./enlace.0" + notAFile},
+        {"no-existe.0", "No existe el archivo [" + work.file("no-existe.0") + "]\n"},
+        {"tubo.0", "El archivo [" + work.file("tubo.0") + notAFile},
+        {"enlace.0", "El archivo [" + work.file("enlace.0") + notAFile},
     };
     for (const auto& [part0, text] : cases) {
         for (const char* command : {"info", "verify", "join"}) {
@@ -210,7 +210,7 @@ TEST_F(InfoVerify, VerifyReportsAMissingPart) {
     const CliResult verify = run({"verify", "a.txt.0"});
     EXPECT_EQ(verify.exitCode, 1);
     EXPECT_EQ(verify.out, "");
-    EXPECT_EQ(verify.err, "Lo siento, NO puedo hallar el archivo [./a.txt.1] \nLa operacion se cancelara ......\n");
+    EXPECT_EQ(verify.err, "Lo siento, NO puedo hallar el archivo [" + work.file("a.txt.1") + "] \nLa operacion se cancelara ......\n");
 }
 
 // Checked by default, like the join; --no-check-crc leaves the checksum alone.

@@ -155,7 +155,8 @@ TEST_F(CliTest, DeletePartsKeepsTheSetWhenTheJoinFails) {
 
     const CliResult join = run({"join", "datos.bin.0", "--delete-parts"});
     EXPECT_EQ(join.exitCode, 1);
-    EXPECT_EQ(join.err, "Archivo " + work.path().string() + "/./datos.bin.2, mide 10\n");
+    // Paths are shown as the folder holds them, without "./".
+    EXPECT_EQ(join.err, "Archivo " + work.file("datos.bin.2") + ", mide 10\n");
     EXPECT_EQ(listing(), (std::set<std::string>{"datos.bin.0", "datos.bin.1", "datos.bin.2"}));
 }
 

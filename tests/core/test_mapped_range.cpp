@@ -175,8 +175,10 @@ TEST(ChecksumReader, WholeFilesAndTheirFailures) {
     test::writeFile(dir.file("in"), data);
     std::uint32_t crc = 0;
     // The file a join is writing, still without a name.
+    Folder folder;
+    ASSERT_EQ(test::text(folder.open(dir.path().string())), "");
     OpenFile written;
-    ASSERT_EQ(test::text(written.createTemporaryFor(dir.file("rebuilt"), 0600)), "");
+    ASSERT_EQ(test::text(written.createTemporaryIn(folder, "rebuilt", 0600)), "");
     ASSERT_EQ(test::text(writeFully(written, data.data(), data.size())), "");
     EXPECT_EQ(test::text(ChecksumFile(written, crc)), "");
     EXPECT_EQ(crc, crc32Update(0, data.data(), data.size()));

@@ -371,8 +371,8 @@ TEST_F(SplitFilesTest, NameTooLongForTheHeaderIsRefusedBeforeClearing) {
 TEST_F(SplitFilesTest, FileSystemFailuresBecomeTexts) {
     test::writeFile(dir.file("src"), test::randomBytes(300));
     EXPECT_EQ(split(dir.file("src"), 100, dir.file("no-such-folder")),
-              "No se puede crear el archivo [" + dir.file("no-such-folder") +
-                  "/informe.doc.0]: No existe el archivo o el directorio");
+              "No se puede abrir la carpeta [" + dir.file("no-such-folder") +
+                  "]: No existe el archivo o el directorio");
 }
 
 // Parts carry the source's permission bits less the umask, never more: a part is readable by
