@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev libisal-dev zlib1g-dev
+  # names compared as FAT, exFAT and NTFS compare them (Unicode case folding)
+  libicu-dev
   libgtest-dev libbenchmark-dev
   fonts-liberation qt6-translations-l10n desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev
   xvfb xauth imagemagick time clang
@@ -13,6 +15,9 @@ packages=(
   nlohmann-json3-dev bash zsh fish lintian appstream
   # the tests and benchmarks on a loop-mounted XFS, where blocks are shared
   xfsprogs
+  # the tests on the media part sets travel on: FAT32, exFAT and NTFS images, mounted through
+  # FUSE where the kernel has no driver
+  dosfstools exfatprogs exfat-fuse fusefat ntfs-3g e2fsprogs
 )
 missing=()
 for p in "${packages[@]}"; do

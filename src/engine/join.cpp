@@ -42,11 +42,11 @@ std::string checkRebuiltIsNoPart(const Folder& folder, const std::string& name, 
         const auto partInfo = set.folder.entry(part);
         const bool sameFile = rebuilt && partInfo && rebuilt->st_dev == partInfo->st_dev &&
                               rebuilt->st_ino == partInfo->st_ino && !S_ISLNK(rebuilt->st_mode);
+        if (sameFolder && name != part && SameNameIgnoringCase(name, part))
+            return texts::NamesDifferOnlyInCase(folder.pathOf(name), set.partPath(k));
         if ((sameFolder && name == part) || sameFile)
             return "El archivo a recrear [" + folder.pathOf(EscapedName(name)) + "] es una de las partes que debo leer." +
                    "\r\nElija otra carpeta de destino.";
-        if (sameFolder && SameNameIgnoringCase(name, part))
-            return texts::NamesDifferOnlyInCase(folder.pathOf(name), set.partPath(k));
     }
     return "";
 }

@@ -232,6 +232,8 @@ std::string checkSourceIsNoPart(const NewSet& set, const OlderSet& older) {
     touched.insert(touched.end(), older.present.begin(), older.present.end());
     for (int k : touched) {
         const std::string name = PartPath(set.baseName, k);
+        if (!set.sourceNameHere.empty() && set.sourceNameHere != name && SameNameIgnoringCase(set.sourceNameHere, name))
+            return texts::NamesDifferOnlyInCase(set.folder.pathOf(set.sourceNameHere), set.folder.pathOf(name));
         // Links followed: a link to the source among the names is the source too.
         struct stat info {};
         const bool sameFile = ::fstatat(set.folder.fd(), name.c_str(), &info, 0) == 0 &&
@@ -239,8 +241,6 @@ std::string checkSourceIsNoPart(const NewSet& set, const OlderSet& older) {
         if (sameFile || set.sourceNameHere == name)
             return "El archivo a cortar no puede ser una de sus propias partes:\r\n" + set.folder.pathOf(name) +
                    "\r\n\r\nElija otro nombre o carpeta de destino.";
-        if (!set.sourceNameHere.empty() && SameNameIgnoringCase(set.sourceNameHere, name))
-            return texts::NamesDifferOnlyInCase(set.folder.pathOf(set.sourceNameHere), set.folder.pathOf(name));
     }
     return "";
 }

@@ -18,7 +18,7 @@ int shell(const std::string& command) { return std::system((command + " >/dev/nu
 
 bool haveCommand(const std::string& name) { return shell("command -v " + name) == 0; }
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+std::string inQuotes(const std::string& text) { return "'" + text + "'"; }
 
 // The first line a command prints, without its line end.
 std::string firstLine(const std::string& command) {
@@ -33,7 +33,7 @@ std::string firstLine(const std::string& command) {
 
 // Whether /proc/filesystems lists type, so the kernel can mount it.
 bool kernelHas(const std::string& type) {
-    return shell("grep -qw " + quoted(type) + " /proc/filesystems") == 0;
+    return shell("grep -qw " + inQuotes(type) + " /proc/filesystems") == 0;
 }
 
 }  // namespace
@@ -51,8 +51,8 @@ std::string MediaName(MediaKind kind) {
 }
 
 MediaVolume::~MediaVolume() {
-    if (mounted_) shell("umount " + quoted(mountPoint_) + " || umount -l " + quoted(mountPoint_));
-    if (!loopDevice_.empty()) shell("losetup -d " + quoted(loopDevice_));
+    if (mounted_) shell("umount " + inQuotes(mountPoint_) + " || umount -l " + inQuotes(mountPoint_));
+    if (!loopDevice_.empty()) shell("losetup -d " + inQuotes(loopDevice_));
 }
 
 std::string MediaVolume::makeImage(const std::string& mkfs) {
@@ -67,13 +67,13 @@ std::string MediaVolume::makeImage(const std::string& mkfs) {
     }
     std::filesystem::resize_file(image_, kind_ == MediaKind::xfs ? kXfsImageBytes : kImageBytes, error);
     if (error) return "cannot size the image";
-    if (shell(mkfs + " " + quoted(image_)) != 0) return program + " failed on " + image_;
+    if (shell(mkfs + " " + inQuotes(image_)) != 0) return program + " failed on " + image_;
     return "";
 }
 
 std::string MediaVolume::mountImage(const std::string& kernelType, const std::string& fuseCommand) {
     if (kernelHas(kernelType) &&
-        shell("mount -t " + kernelType + " -o loop " + quoted(image_) + " " + quoted(mountPoint_)) == 0) {
+        shell("mount -t " + kernelType + " -o loop " + inQuotes(image_) + " " + inQuotes(mountPoint_)) == 0) {
         driver_ = "kernel " + kernelType;
         return "";
     }
@@ -84,11 +84,11 @@ std::string MediaVolume::mountImage(const std::string& kernelType, const std::st
     std::string device = image_;
     // exfat-fuse takes only a block device.
     if (program == "mount.exfat-fuse") {
-        loopDevice_ = firstLine("losetup -f --show " + quoted(image_));
+        loopDevice_ = firstLine("losetup -f --show " + inQuotes(image_));
         if (loopDevice_.empty()) return "no free loop device";
         device = loopDevice_;
     }
-    if (shell(fuseCommand + " " + quoted(device) + " " + quoted(mountPoint_)) != 0)
+    if (shell(fuseCommand + " " + inQuotes(device) + " " + inQuotes(mountPoint_)) != 0)
         return program + " could not mount the image";
     driver_ = program;
     return "";
@@ -122,7 +122,7 @@ std::string MediaVolume::mount() {
         if (whyNot.empty()) whyNot = mountImage("xfs", "");
         break;
     case MediaKind::tmpfs:
-        if (shell("mount -t tmpfs -o size=160m tmpfs " + quoted(mountPoint_)) != 0) return "cannot mount a tmpfs";
+        if (shell("mount -t tmpfs -o size=160m tmpfs " + inQuotes(mountPoint_)) != 0) return "cannot mount a tmpfs";
         driver_ = "kernel tmpfs";
         break;
     }
@@ -131,7 +131,7 @@ std::string MediaVolume::mount() {
     if (kind_ == MediaKind::ext4Casefold) {
         workFolder_ = mountPoint_ + "/folded";
         std::filesystem::create_directory(workFolder_);
-        if (shell("chattr +F " + quoted(workFolder_)) != 0) return "chattr +F failed: no case folding";
+        if (shell("chattr +F " + inQuotes(workFolder_)) != 0) return "chattr +F failed: no case folding";
     }
     return "";
 }
