@@ -1,6 +1,7 @@
 #include "engine/part_set.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,7 +81,10 @@ std::string CheckPart0(const std::string& givenPath) {
     if (!error.empty()) return error;
     const std::string part0Path = ShownPath(givenPath);
     struct stat info {};
-    if (::lstat(part0Path.c_str(), &info) != 0) return "No existe el archivo [" + part0Path + "]";
+    if (::lstat(part0Path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return "No existe el archivo [" + part0Path + "]";
+        return LastError(FileError::Action::open, part0Path).text();
+    }
     if (!S_ISREG(info.st_mode)) return FileError{FileError::Action::notRegular, part0Path}.text();
     OpenFile part0;
     if (FileResult failure = part0.openRegularForReading(part0Path)) return failure->text();
@@ -165,7 +169,7 @@ int CountDataParts(const SetForReading& set) {
 std::string CheckNameFits(const Folder& folder, const std::string& name) {
     const long longest = folder.longestName();
     if (longest == 0 || name.size() <= static_cast<std::size_t>(longest)) return "";
-    return "El nombre del archivo a recrear [" + name + "] tiene " + std::to_string(name.size()) +
+    return "El nombre del archivo a recrear [" + EscapedName(name) + "] tiene " + std::to_string(name.size()) +
            " bytes y la carpeta [" + folder.path() + "] admite hasta " + std::to_string(longest) +
            ": no se puede crear ahí.";
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <unistd.h>
 
 #include <optional>
@@ -7,6 +9,7 @@
 #include "engine/chunk_ladder.h"
 #include "engine/crc32.h"
 #include "engine/file_io.h"
+#include "engine/folder.h"
 #include "engine/chunk_step.h"
 #include "engine/part_copier.h"
 #include "support/FileResultText.h"
@@ -35,6 +38,61 @@ TEST(FileIo, FailuresBecomeTexts) {
     EXPECT_EQ(test::text(file.createForWriting(dir.file("none/x"))), "No se puede crear el archivo [" + dir.file("none/x") + "]: No existe el archivo o el directorio");
     EXPECT_EQ(FileLength(dir.file("three")), 3);
     EXPECT_EQ(FileLength(dir.file("absent")), -1);
+}
+
+// Every system error reads in Spanish: those of removable media and FUSE file systems have their
+// own words, any other its number; a folder that is a file is said to be no folder.
+TEST(FileIo, SystemReasonsAreSpanish) {
+    const std::vector<std::pair<int, std::string>> cases{
+        {ENOSYS, "Función no implementada"},
+        {EOPNOTSUPP, "Operación no soportada"},
+        {ENOTCONN, "El sistema de archivos no está conectado (¿se retiró el dispositivo?)"},
+        {EILSEQ, "Nombre o secuencia de caracteres no válida en este sistema de archivos"},
+        {EACCES, "Permiso denegado"},
+        {200, "Error del sistema número 200"},
+    };
+    for (const auto& [number, reason] : cases) EXPECT_EQ(SystemReason(number), reason) << number;
+
+    test::TempDir dir;
+    test::writeFile(dir.file("archivo"), {1});
+    Folder folder;
+    EXPECT_EQ(test::text(folder.open(dir.file("archivo"))), "[" + dir.file("archivo") + "] no es una carpeta");
+    EXPECT_EQ(test::text(folder.open(dir.file("nada"))),
+              "No se puede abrir la carpeta [" + dir.file("nada") + "]: No existe el archivo o el directorio");
+}
+
+// A temporary file never replaces what appeared at its name meanwhile unless told to, and is
+// gone afterwards either way.
+TEST(FileIo, TemporaryFilesTakeTheirNameOnlyWhenItIsFree) {
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        test::TempDir dir;
+        Folder folder;
+        ASSERT_EQ(test::text(folder.open(dir.path().string())), "");
+        OpenFile written;
+        ASSERT_EQ(test::text(written.createTemporaryIn(folder, "final", 0640)), "");
+        ASSERT_EQ(test::text(writeFully(written, "nuevo", 5)), "");
+        test::writeFile(dir.file("final"), {'v', 'i', 'e', 'j', 'o'});
+        const std::string result = test::text(written.commitTemporary(replace));
+        ASSERT_EQ(test::text(written.close()), "");
+        written = OpenFile();
+        if (replace) {
+            EXPECT_EQ(result, "");
+            EXPECT_EQ(test::readFile(dir.file("final")), (Bytes{'n', 'u', 'e', 'v', 'o'}));
+        } else {
+            EXPECT_EQ(result, "No se puede crear el archivo [" + dir.file("final") + "]: El archivo ya existe");
+            EXPECT_EQ(test::readFile(dir.file("final")), (Bytes{'v', 'i', 'e', 'j', 'o'}));
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+    }
+}
+
+// The program's own temporary names, and names that only look like them.
+TEST(FileIo, TemporaryNamesAreRecognisedExactly) {
+    EXPECT_TRUE(IsTemporaryName(UniqueName(kTemporaryPrefix)));
+    EXPECT_TRUE(IsTemporaryName(".zelvo-aB3dE9"));
+    for (const char* name : {".zelvo-abc", ".zelvo-aB3dE9x", ".zelvo-aB3d-9", "zelvo-aB3dE9", ".zelvo-aB3dE9.txt"})
+        EXPECT_FALSE(IsTemporaryName(name)) << name;
 }
 
 TEST(FileIo, FullDeviceIsDiskFull) {

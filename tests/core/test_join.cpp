@@ -674,5 +674,28 @@ TEST_F(JoinTest, SetThatASplitIsStillWritingIsRefused) {
     EXPECT_EQ(join(), "good");
 }
 
+// A stored name is shown escaped in the question, so a line break in it cannot make the question
+// read otherwise.
+TEST_F(JoinTest, TheQuestionShowsAStoredNameEscaped) {
+    writePart0("uno\ndos", 10, 10, test::randomBytes(10));
+    test::writeFile(dir.file("parts/uno\ndos"), {1});
+    EXPECT_EQ(join(), "Usuario cancelo la operación");
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "El archivo [uno\\x0Ados] ya existe!\r\n¿Desea sobre-escribirlo?");
+}
+
+// A stored name that grows beyond the folder's longest name once converted (one byte per
+// character in the header, two in UTF-8) is refused by verify and the join alike.
+TEST_F(JoinTest, AStoredNameTooLongForTheFolderIsRefused) {
+    std::string name;
+    for (int i = 0; i < 200; ++i) name += "é";
+    writePart0(name, 10, 10, test::randomBytes(10));
+    const std::string expected = "El nombre del archivo a recrear [" + name + "] tiene 400 bytes y la carpeta [" +
+                                 dir.file("parts") + "/] admite hasta 255: no se puede crear ahí.";
+    EXPECT_EQ(VerifyPartSet(services, part(0)).text, expected);
+    EXPECT_EQ(join(), expected);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "parts"), fs::directory_iterator()), 1);
+}
+
 }  // namespace
 }  // namespace zelvo

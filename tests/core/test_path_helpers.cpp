@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -117,6 +120,13 @@ TEST(PathHelpers, RemoveSourceAfterSplitKeepsASourceThatChanged) {
         {"rewritten in place, same length", [](const std::string& path) {
              test::writeFile(path, {9, 9, 9});
              setModified(path, 2000000);
+         },
+         SourceRemoval::changed},
+        {"rewritten in place, length and modification time put back", [](const std::string& path) {
+             // Later than the change time taken, whatever the clock's grain.
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             test::writeFile(path, {7, 7, 7});
+             setModified(path, 1000);
          },
          SourceRemoval::changed},
         {"replaced by another file of the same length and time",

@@ -65,10 +65,11 @@ bool isNotRegularFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
-// The refusal of a --dest folder that is not there; empty when it is a folder.
+// The refusal of a --dest folder that is not there, or not a folder; empty when it is a folder.
 std::string checkDestinationFolder(const std::optional<std::string>& destination) {
     std::error_code ignored;
     if (!destination || std::filesystem::is_directory(*destination, ignored)) return "";
+    if (std::filesystem::exists(*destination, ignored)) return "[" + *destination + "] no es una carpeta";
     return "La carpeta [" + *destination + "] no existe";
 }
 
