@@ -4,8 +4,6 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev libisal-dev zlib1g-dev
-  # names compared as FAT, exFAT and NTFS compare them (Unicode case folding)
-  libicu-dev
   libgtest-dev libbenchmark-dev
   fonts-liberation qt6-translations-l10n desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev
   xvfb xauth imagemagick time clang

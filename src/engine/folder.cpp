@@ -109,11 +109,6 @@ FileResult Folder::remove(const std::string& name) const {
     return std::nullopt;
 }
 
-FileResult Folder::flush() const {
-    if (::fsync(fd_) != 0 && errno != EINVAL) return LastError(FileError::Action::write, path_);
-    return std::nullopt;
-}
-
 long Folder::longestName() const {
     const long longest = ::fpathconf(fd_, _PC_NAME_MAX);
     return longest > 0 ? longest : 0;

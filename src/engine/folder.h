@@ -29,7 +29,6 @@ public:
     FileResult openSame(const Folder& other);
 
     int fd() const { return fd_; }
-    bool isOpen() const { return fd_ >= 0; }
     // The folder's path as texts show it, ending in "/" (empty for the current folder).
     const std::string& path() const { return path_; }
     // The path of name in this folder, for texts.
@@ -41,8 +40,6 @@ public:
     // Whether name is a regular file of its own (not a link) in the folder.
     bool hasRegularFile(const std::string& name) const;
     FileResult remove(const std::string& name) const;
-    // Flushes the folder's entries to disk (after a rename, a link or a deletion in it).
-    FileResult flush() const;
 
     // The longest file name the folder takes, in bytes; 0 when the system does not say.
     long longestName() const;

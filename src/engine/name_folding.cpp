@@ -1,6 +1,7 @@
 #include "engine/name_folding.h"
 
-#include <unicode/uchar.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include "engine/utf8.h"
 
@@ -26,6 +27,15 @@ void appendUtf8(std::string& text, char32_t c) {
     }
 }
 
+// A character's upper case, then that one's lower case, as glibc's built-in C.UTF-8 locale maps
+// them (a fixed locale, whatever the user's): the simple mappings of Unicode's character data,
+// which case-insensitive file systems compare by. ASCII alone where the locale is missing.
+char32_t foldCharacter(char32_t c) {
+    static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (!utf8) return c < 0x80 && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    return static_cast<char32_t>(::towlower_l(::towupper_l(static_cast<wint_t>(c), utf8), utf8));
+}
+
 }  // namespace
 
 std::string FoldCase(const std::string& name) {
@@ -37,8 +47,7 @@ std::string FoldCase(const std::string& name) {
             folded += name[at++];
             continue;
         }
-        appendUtf8(folded, static_cast<char32_t>(u_foldCase(static_cast<UChar32>(character->codePoint),
-                                                            U_FOLD_CASE_DEFAULT)));
+        appendUtf8(folded, foldCharacter(character->codePoint));
         at += character->length;
     }
     return folded;

@@ -6,8 +6,9 @@
 
 namespace zelvo {
 
-// name with every character replaced by its Unicode simple case folding ("Ä" and "ä" give "ä");
-// bytes that are not well-formed UTF-8 stay as they are.
+// name with every character replaced by the lower case of its upper case ("Ä" and "ä" give
+// "ä", "ς" and "Σ" give "σ", "ß" stays), by Unicode's simple case mappings; bytes that are not
+// well-formed UTF-8 stay as they are.
 std::string FoldCase(const std::string& name);
 
 // Whether a and b name one file where case is not told apart.

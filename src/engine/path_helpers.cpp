@@ -62,11 +62,6 @@ bool CanWriteFolder(const std::string& folder) {
     return createAndRemoveUniqueProbe(withSlash);
 }
 
-bool EntryExists(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && ::lstat(path.c_str(), &info) == 0;
-}
-
 bool RemoveFile(const std::string& path) {
     return !path.empty() && ::unlink(path.c_str()) == 0;
 }

@@ -27,9 +27,6 @@ std::string FolderOf(const std::string& path);
 // it did not create. True when the probe could be created.
 bool CanWriteFolder(const std::string& folder);
 
-// True when anything at all stands at path (a file, a folder, a link even when broken, a pipe).
-bool EntryExists(const std::string& path);
-
 // Deletes the named file; true on success, false on any failure.
 bool RemoveFile(const std::string& path);
 
