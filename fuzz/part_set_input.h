@@ -18,8 +18,8 @@ namespace zelvo::fuzz {
 // Answers every box with its default (OK, No) and cancels the folder browser.
 class QuietServices : public WindowServices {
 public:
-    MsgResult showMessage(const std::string&, MsgButtons buttons, MsgIcon, const std::string&) override {
-        return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
+    Answer showMessage(MessageKind, const std::string&, BoxButtons buttons, BoxIcon, const std::string&) override {
+        return buttons == BoxButtons::ok ? Answer::ok : Answer::no;
     }
     void drawProgressBox(std::int16_t, ProgressBox) override {}
     void handlePendingEvents() override {}
@@ -27,7 +27,7 @@ public:
     void showMainWindow() override {}
     void setBusyPointer(bool) override {}
     std::string browseForFolder(const std::string&) override { return ""; }
-    bool option(EngineOption which) override { return which != EngineOption::chkDelete1; }
+    bool option(EngineOption which) override { return which != EngineOption::deleteParts; }
 };
 
 // Parts beyond part 0 are only made for sets this small, to keep every run quick.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/DrawProgress.h"
+#include "engine/draw_progress.h"
 #include "engine/shared_values.h"
 
 namespace zelvo {
@@ -17,9 +17,8 @@ std::int16_t PercentageDone(std::int64_t done, std::int64_t total) {
 bool ChunkStep::operator()(std::int64_t chunk) {
     done_ += chunk;
     if (cancelRequested) return false;
-    std::int16_t percentage = PercentageDone(done_, total_);
     services_.copyProgress(static_cast<std::uint64_t>(done_), static_cast<std::uint64_t>(std::max<std::int64_t>(total_, 0)));
-    DrawProgress(services_, percentage, box_);
+    DrawProgress(services_, PercentageDone(done_, total_), box_);
     services_.handlePendingEvents();
     return true;
 }

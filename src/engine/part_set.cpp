@@ -53,7 +53,7 @@ FileResult sumPartData(const std::string& path, std::int64_t offset, std::uint32
 // The CRC-32 of the data of parts 0 .. n, read chunk by chunk with progress and cancel.
 Outcome checksumSet(WindowServices& services, const std::string& base, const PartHeader& header, int n,
                     std::uint32_t& crc) {
-    ChunkStep step(services, ProgressBox::barra, header.size);
+    ChunkStep step(services, ProgressBox::join, header.size);
     bool cancelled = false;
     for (int k = 0; k <= n; ++k) {
         FileResult error = sumPartData(PartPath(base, k), k == 0 ? header.headerLength : 0, crc, step, cancelled);
@@ -197,7 +197,7 @@ Outcome VerifyPartSet(WindowServices& services, const std::string& part0Path) {
     int n = 0;
     error = CheckWholeSet(base, *header, n);
     if (!error.empty()) return Outcome::refused(error);
-    if (header->crcField < kLowestCrcField || !services.option(EngineOption::chkCrcJoin)) return {};
+    if (header->crcField < kLowestCrcField || !services.option(EngineOption::checkCrc)) return {};
     std::uint32_t crc = 0;
     Outcome summed = checksumSet(services, base, *header, n, crc);
     if (!summed.good()) return summed;

@@ -64,7 +64,7 @@ struct PartSetReport {
 std::optional<PartSetReport> InspectPartSet(const std::string& part0Path);
 
 // Every check of the join (part 0, its header, the whole set, and the CRC-32 when one is
-// recorded and chkCrcJoin is on) without writing anything. Progress goes to barra.
+// recorded and checkCrc is on) without writing anything. Progress goes to the join box.
 Outcome VerifyPartSet(WindowServices& services, const std::string& part0Path);
 
 }  // namespace zelvo

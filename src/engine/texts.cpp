@@ -1,6 +1,6 @@
 #include "engine/texts.h"
 
-#include "engine/pegazelvoori.h"
+#include "engine/text_helpers.h"
 
 namespace zelvo::texts {
 
@@ -19,9 +19,9 @@ std::string WrongPartLength(const std::string& path, std::int64_t length) {
 }
 
 std::string WrongRebuiltLength(std::int64_t actualLength, std::int64_t expectedLength) {
-    std::string expected = ponComa(std::to_string(expectedLength));
+    std::string expected = GroupThousands(std::to_string(expectedLength));
     if (actualLength == 0) return "El archivo deberia medir " + expected;
-    return "El archivo creado mide " + ponComa(std::to_string(actualLength)) + "\r\n\r\nDeberia medir " + expected;
+    return "El archivo creado mide " + GroupThousands(std::to_string(actualLength)) + "\r\n\r\nDeberia medir " + expected;
 }
 
 }  // namespace zelvo::texts

@@ -9,21 +9,33 @@
 
 namespace zelvo {
 
-enum class MsgButtons { Ok, YesNo, YesNoDefaultNo };
-enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class BoxButtons { ok, yesNo, yesNoDefaultNo };
+enum class BoxIcon { none, critical, question, exclamation, information };
 
-// Values as the message-box service returns them.
-enum class MsgResult { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+// The button a message box was closed with.
+enum class Answer { ok, yes, no };
+
+// What a message box is for. Front ends decide by the kind, never by a box's text: the window
+// shows every kind alike, the terminal answers some of them itself.
+enum class MessageKind {
+    notice,            // a report or an error, acknowledged with OK
+    question,          // a yes/no question of the window's own panels
+    confirmOverwrite,  // the join's question whether to replace an existing file; Yes goes on
+    noWriteAccess,     // the destination cannot be written: cancel? (Yes gives up)
+    uncheckedSet,      // the set carries no CRC-32, so the asked-for check is skipped
+    insertMedium,      // a part vanished: put its medium back, then acknowledge
+    mediumMissing,     // the part is still missing: cancel? (Yes gives up)
+};
 
 // The two progress boxes: the split panel's and the join panel's.
-enum class ProgressBox { picProgress, barra };
+enum class ProgressBox { split, join };
 
-// The check boxes the engines read themselves, at the moment their step begins.
+// The panel options the engines read themselves, at the moment their step begins.
 enum class EngineOption {
-    chkCrc,      // split: store a CRC-32 in part 0
-    CheckDest,   // join: rebuild next to part 0
-    chkCrcJoin,  // join: verify the recorded CRC-32
-    chkDelete1,  // join: delete the parts after a good join
+    storeCrc,            // split: store a CRC-32 in part 0
+    rebuildBesideParts,  // join: rebuild next to part 0 rather than in a chosen folder
+    checkCrc,            // join: verify the recorded CRC-32
+    deleteParts,         // join: delete the parts after a good join
 };
 
 class WindowServices {
@@ -31,8 +43,8 @@ public:
     virtual ~WindowServices() = default;
 
     // A modal box; text and title are shown exactly as given ("\r\n" and "\n" break lines).
-    virtual MsgResult showMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                                  const std::string& title) = 0;
+    virtual Answer showMessage(MessageKind kind, const std::string& text, BoxButtons buttons, BoxIcon icon,
+                               const std::string& title) = 0;
 
     // Draws a percentage already capped at 100 (see DrawProgress) into the named box.
     virtual void drawProgressBox(std::int16_t percentage, ProgressBox box) = 0;

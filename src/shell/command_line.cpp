@@ -1,11 +1,11 @@
 #include "shell/command_line.h"
 
-#include "engine/AskDestinationFolder.h"
-#include "engine/LongPathOf.h"
-#include "engine/SplitFiles.h"
+#include "engine/ask_destination_folder.h"
+#include "engine/long_path_of.h"
+#include "engine/split.h"
 #include "engine/part_set.h"
 #include "engine/path_helpers.h"
-#include "engine/pegazelvoori.h"
+#include "engine/join.h"
 #include "engine/text_helpers.h"
 #include "engine/texts.h"
 
@@ -20,9 +20,9 @@ class CommandLineServices : public WindowServices {
 public:
     explicit CommandLineServices(WindowServices& window) : window_(window) {}
 
-    MsgResult showMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
+    Answer showMessage(MessageKind kind, const std::string& text, BoxButtons buttons, BoxIcon icon,
                           const std::string& title) override {
-        return window_.showMessage(text, buttons, icon, title);
+        return window_.showMessage(kind, text, buttons, icon, title);
     }
     void drawProgressBox(std::int16_t percentage, ProgressBox box) override {
         window_.drawProgressBox(percentage, box);
@@ -38,7 +38,7 @@ public:
         return window_.browseForFolder(title);
     }
     bool option(EngineOption which) override {
-        return which == EngineOption::chkCrc ? false : window_.option(which);
+        return which == EngineOption::storeCrc ? false : window_.option(which);
     }
 
 private:
@@ -48,41 +48,41 @@ private:
 // A path that names nothing has nothing to join or to offer: the box says so at once.
 bool ReportedMissing(WindowServices& services, const std::string& path) {
     if (!path.empty()) return false;
-    services.showMessage(texts::kSourceMissing, MsgButtons::Ok, MsgIcon::Critical, texts::kMakerTitle);
+    services.showMessage(MessageKind::notice, texts::kSourceMissing, BoxButtons::ok, BoxIcon::critical, texts::kMakerTitle);
     return true;
 }
 
 void JoinFromCommandLine(WindowServices& services, const std::string& path) {
-    const JoinOutcome outcome = pegazelvoori(services, {path});
+    const JoinOutcome outcome = JoinParts(services, {path});
     if (outcome.good()) {
-        services.showMessage(std::string(texts::kJobDone) + "\n" + texts::kRebuilt, MsgButtons::Ok,
-                             MsgIcon::Information, texts::kMakerTitle);
+        services.showMessage(MessageKind::notice, std::string(texts::kJobDone) + "\n" + texts::kRebuilt, BoxButtons::ok,
+                             BoxIcon::information, texts::kMakerTitle);
     } else {
-        services.showMessage(std::string(texts::kSomethingWentWrong) + "\n" + outcome.text, MsgButtons::Ok,
-                             MsgIcon::Critical, texts::kMakerTitle);
+        services.showMessage(MessageKind::notice, std::string(texts::kSomethingWentWrong) + "\n" + outcome.text, BoxButtons::ok,
+                             BoxIcon::critical, texts::kMakerTitle);
     }
 }
 
 void SplitFromCommandLine(WindowServices& services, const std::string& path,
                           const std::function<void(bool)>& setSplitCancelVisible) {
-    if (services.showMessage("¿Desea cortar el archivo " + path + "?", MsgButtons::YesNo,
-                             MsgIcon::Question, texts::kSplitQuestionTitle) != MsgResult::Yes) {
+    if (services.showMessage(MessageKind::question, "¿Desea cortar el archivo " + path + "?", BoxButtons::yesNo,
+                             BoxIcon::question, texts::kSplitQuestionTitle) != Answer::yes) {
         return;
     }
     SplitRequest request{path, AskDestinationFolder(services), FileNameOf(path), kCommandLinePartSize};
     if (TrimBlanks(request.destinationFolder).empty()) {
-        services.showMessage("Lo siento, Debo saber donde guardar los archivos", MsgButtons::Ok,
-                             MsgIcon::Critical, texts::kMakerTitle);
+        services.showMessage(MessageKind::notice, "Lo siento, Debo saber donde guardar los archivos", BoxButtons::ok,
+                             BoxIcon::critical, texts::kMakerTitle);
         return;
     }
     if (setSplitCancelVisible) setSplitCancelVisible(false);
-    const SplitOutcome outcome = SplitFiles(services, request);
+    const SplitOutcome outcome = SplitFile(services, request);
     if (setSplitCancelVisible) setSplitCancelVisible(true);
     if (outcome.good()) {
-        services.showMessage(std::string(texts::kJobDone) + "\n" + texts::PartsWritten(outcome.partCount),
-                             MsgButtons::Ok, MsgIcon::Information, texts::kMakerTitle);
+        services.showMessage(MessageKind::notice, std::string(texts::kJobDone) + "\n" + texts::PartsWritten(outcome.partCount),
+                             BoxButtons::ok, BoxIcon::information, texts::kMakerTitle);
     } else {
-        services.showMessage(outcome.text, MsgButtons::Ok, MsgIcon::Critical, texts::kMakerTitle);
+        services.showMessage(MessageKind::notice, outcome.text, BoxButtons::ok, BoxIcon::critical, texts::kMakerTitle);
     }
 }
 

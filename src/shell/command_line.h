@@ -14,7 +14,7 @@ inline constexpr std::int32_t kCommandLinePartSize = 1048576;
 // Runs the command line for argument, the path the program was started with, exactly as given
 // (blanks kept, case kept). The path is made absolute; when it names no existing entry the stop
 // box "Archivo NO existe!" says so and nothing else happens. A path ending in ".0" is joined
-// with pegazelvoori; any other is offered for splitting into 1,048,576-byte parts without a
+// with JoinParts; any other is offered for splitting into 1,048,576-byte parts without a
 // checksum, named after the file, in a folder from AskDestinationFolder. Every outcome is told
 // in a message box through services. setSplitCancelVisible hides the split panel's Cancel
 // button during the split (false) and shows it again afterwards (true).

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/AskDestinationFolder.h"
-#include "engine/CreateFolderPath.h"
+#include "engine/ask_destination_folder.h"
+#include "engine/create_folder_path.h"
 #include "engine/texts.h"
 #include "window/DrawnLook.h"
 #include "window/FolderNameFilter.h"
@@ -112,8 +112,8 @@ void DestinationPanel::btn_select_Click() {
             cmdHecho->show();
             return;
         }
-        if (services.showMessage(texts::kCancelQuestion, MsgButtons::YesNoDefaultNo,
-                                 MsgIcon::Question, texts::kQuestionTitle) == MsgResult::Yes) {
+        if (services.showMessage(MessageKind::question, texts::kCancelQuestion, BoxButtons::yesNoDefaultNo,
+                                 BoxIcon::question, texts::kQuestionTitle) == Answer::yes) {
             giveUpSplit();
             return;
         }
@@ -177,9 +177,9 @@ void DestinationPanel::cmdHecho_Click() {
 void DestinationPanel::settleNewFolder() {
     const QString name = QString::fromStdString(TrimBlanks(Txt_Folder->text().toStdString()));
     if (name.isEmpty()) {
-        frmMain->services().showMessage(
+        frmMain->services().showMessage(MessageKind::notice, 
             "No ingreso nombre de la carpeta a crear...\r\n\r\nUsare la carpeta seleccionada!",
-            MsgButtons::Ok, MsgIcon::Exclamation, texts::kQuestionTitle);
+            BoxButtons::ok, BoxIcon::exclamation, texts::kQuestionTitle);
         return;
     }
     if (!chosenFolder_.ends_with('/')) chosenFolder_ += '/';

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/DrawProgress.h"
+#include "engine/draw_progress.h"
 #include "engine/shared_values.h"
 #include "window/CFileDialog.h"
 #include "engine/path_helpers.h"
@@ -184,10 +184,8 @@ void FrmMain::setUp() {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (wasVisible) show();
     if (registerFileType) registerFileType();
-    std::int16_t empty = 0;
-    DrawProgress(services(), empty, ProgressBox::picProgress);
-    empty = 0;
-    DrawProgress(services(), empty, ProgressBox::barra);
+    DrawProgress(services(), 0, ProgressBox::split);
+    DrawProgress(services(), 0, ProgressBox::join);
     timer_reg->start();
 }
 
@@ -230,12 +228,12 @@ void FrmMain::muestraCajas() {
 
 void FrmMain::cmd_cortar_Click() {
     ocultaCajas();
-    Fra_cortar->Option1->click();
+    Fra_cortar->choosePresetSize();
     txtSFName_Click();
     if (trimBlanks(txtSFName->text()).isEmpty()) return;
     setWindowTitle(captionSplitOpen);
     const std::string name = TrimBlanks(FileNameOf(txtSFName->text().toStdString()));
-    Fra_cortar->txt_newname->setText(QString::fromStdString(Remplaza(name, " ", "_", 1, -1, 0)));
+    Fra_cortar->suggestBaseName(QString::fromStdString(Remplaza(name, " ", "_", 1, -1, 0)));
     Fra_cortar->move(0, 0);
 }
 
@@ -262,8 +260,7 @@ void FrmMain::cmd_pegar_Click() {
     // lie above the join panel, so they go before the panel comes in.
     ocultaCajas();
     Fra_pegar->move(0, 0);
-    std::int16_t empty = 0;
-    DrawProgress(services(), empty, ProgressBox::barra);
+    DrawProgress(services(), 0, ProgressBox::join);
 }
 
 void FrmMain::txtSegfname_Click() {

@@ -29,9 +29,9 @@ QString helpFilePath(const QStringList& folders) {
 void ayuda(QWidget& mainWindow, WindowServices& services, const QStringList& folders) {
     const QString page = helpFilePath(folders);
     if (page.isEmpty()) {
-        services.showMessage(std::string("Al parecer ha borrado el archivo de ayuda...\r\n") +
+        services.showMessage(MessageKind::notice, std::string("Al parecer ha borrado el archivo de ayuda...\r\n") +
                                  "Bajelo de " + kMakerWebSite,
-                             MsgButtons::Ok, MsgIcon::Information, texts::kQuestionTitle);
+                             BoxButtons::ok, BoxIcon::information, texts::kQuestionTitle);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(page));

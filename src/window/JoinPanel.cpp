@@ -1,6 +1,6 @@
 #include "window/JoinPanel.h"
 
-#include "engine/pegazelvoori.h"
+#include "engine/join.h"
 #include "engine/shared_values.h"
 #include "engine/texts.h"
 #include "window/DrawnLook.h"
@@ -72,11 +72,11 @@ void JoinPanel::joinAndReport() {
     pegar->setEnabled(false);
     // A Cancel pressed while no join ran must not stop this one.
     cancelRequested = false;
-    const JoinOutcome outcome = pegazelvoori(services, {frmMain->txtSegfname->text().toStdString()});
+    const JoinOutcome outcome = JoinParts(services, {frmMain->txtSegfname->text().toStdString()});
     pegar->setEnabled(true);
     if (outcome.good()) {
-        showWithWindowHidden(services, std::string(texts::kJobDone) + "\n" + texts::kRebuilt, MsgButtons::Ok,
-                             MsgIcon::Information, texts::kMakerTitle);
+        showWithWindowHidden(services, std::string(texts::kJobDone) + "\n" + texts::kRebuilt, BoxButtons::ok,
+                             BoxIcon::information, texts::kMakerTitle);
     } else {
         showRefusal(services, outcome.text);
     }

@@ -26,6 +26,12 @@ public:
     // chosen part 0 and the options kept.
     void b_Xcancelar2_Click();
 
+    // The options as the panel's check boxes hold them now.
+    bool rebuildsBesideParts() const { return CheckDest->isChecked(); }
+    bool checksCrc() const { return chkCrcJoin->isChecked(); }
+    bool deletesParts() const { return chkDelete1->isChecked(); }
+    PictureBox& progressBox() { return *barra; }
+
     FrmMain* frmMain;
 
     QFrame* Frame3;  // holds every control below

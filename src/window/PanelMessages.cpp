@@ -4,16 +4,17 @@
 
 namespace zelvo {
 
-MsgResult showWithWindowHidden(WindowServices& services, const std::string& text,
-                               MsgButtons buttons, MsgIcon icon, const std::string& title) {
+Answer showWithWindowHidden(WindowServices& services, const std::string& text,
+                               BoxButtons buttons, BoxIcon icon, const std::string& title) {
     services.hideMainWindow();
-    MsgResult answer = services.showMessage(text, buttons, icon, title);
+    Answer answer = services.showMessage(buttons == BoxButtons::ok ? MessageKind::notice : MessageKind::question, text,
+                                         buttons, icon, title);
     services.showMainWindow();
     return answer;
 }
 
 void showRefusal(WindowServices& services, const std::string& text) {
-    showWithWindowHidden(services, text, MsgButtons::Ok, MsgIcon::Critical, texts::kMakerTitle);
+    showWithWindowHidden(services, text, BoxButtons::ok, BoxIcon::critical, texts::kMakerTitle);
 }
 
 }  // namespace zelvo

@@ -9,8 +9,8 @@ namespace zelvo {
 
 // Hides the main window, shows the box, then shows and repaints the main window again.
 // Returns the button pressed.
-MsgResult showWithWindowHidden(WindowServices& services, const std::string& text,
-                               MsgButtons buttons, MsgIcon icon, const std::string& title);
+Answer showWithWindowHidden(WindowServices& services, const std::string& text,
+                               BoxButtons buttons, BoxIcon icon, const std::string& title);
 
 // The stop box titled "  Morvane" with an OK button, shown with the main window hidden.
 void showRefusal(WindowServices& services, const std::string& text);

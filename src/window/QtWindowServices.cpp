@@ -12,13 +12,13 @@
 namespace zelvo {
 namespace {
 
-QMessageBox::Icon qtIcon(MsgIcon icon) {
+QMessageBox::Icon qtIcon(BoxIcon icon) {
     switch (icon) {
-        case MsgIcon::Critical: return QMessageBox::Critical;
-        case MsgIcon::Question: return QMessageBox::Question;
-        case MsgIcon::Exclamation: return QMessageBox::Warning;
-        case MsgIcon::Information: return QMessageBox::Information;
-        case MsgIcon::None: break;
+        case BoxIcon::critical: return QMessageBox::Critical;
+        case BoxIcon::question: return QMessageBox::Question;
+        case BoxIcon::exclamation: return QMessageBox::Warning;
+        case BoxIcon::information: return QMessageBox::Information;
+        case BoxIcon::none: break;
     }
     return QMessageBox::NoIcon;
 }
@@ -43,28 +43,27 @@ QWidget* QtWindowServices::owner() const {
     return frmMain_.hasBeenShown() ? &frmMain_ : nullptr;
 }
 
-MsgResult QtWindowServices::showMessage(const std::string& text, MsgButtons buttons,
-                                        MsgIcon icon, const std::string& title) {
+Answer QtWindowServices::showMessage(MessageKind, const std::string& text, BoxButtons buttons,
+                                        BoxIcon icon, const std::string& title) {
     QMessageBox box(qtIcon(icon), QString::fromStdString(title), boxText(text),
                     QMessageBox::NoButton, owner());
     box.setTextFormat(Qt::PlainText);
-    if (buttons == MsgButtons::Ok) {
+    if (buttons == BoxButtons::ok) {
         box.setStandardButtons(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);
         box.exec();
-        return MsgResult::Ok;
+        return Answer::ok;
     }
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(buttons == MsgButtons::YesNo ? QMessageBox::Yes : QMessageBox::No);
+    box.setDefaultButton(buttons == BoxButtons::yesNo ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.exec();
-    return box.clickedButton() == box.button(QMessageBox::Yes) ? MsgResult::Yes : MsgResult::No;
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? Answer::yes : Answer::no;
 }
 
 void QtWindowServices::drawProgressBox(std::int16_t percentage, ProgressBox box) {
-    PictureBox& target =
-        box == ProgressBox::picProgress ? *frmMain_.Fra_cortar->picProgress : *frmMain_.Fra_pegar->barra;
-    drawProgress(target, percentage);
+    drawProgress(box == ProgressBox::split ? frmMain_.Fra_cortar->progressBox() : frmMain_.Fra_pegar->progressBox(),
+                 percentage);
 }
 
 void QtWindowServices::handlePendingEvents() { QCoreApplication::processEvents(); }
@@ -94,10 +93,10 @@ std::string QtWindowServices::browseForFolder(const std::string& title) {
 
 bool QtWindowServices::option(EngineOption which) {
     switch (which) {
-        case EngineOption::chkCrc: return frmMain_.Fra_cortar->chkCrc->isChecked();
-        case EngineOption::CheckDest: return frmMain_.Fra_pegar->CheckDest->isChecked();
-        case EngineOption::chkCrcJoin: return frmMain_.Fra_pegar->chkCrcJoin->isChecked();
-        case EngineOption::chkDelete1: return frmMain_.Fra_pegar->chkDelete1->isChecked();
+        case EngineOption::storeCrc: return frmMain_.Fra_cortar->storesCrc();
+        case EngineOption::rebuildBesideParts: return frmMain_.Fra_pegar->rebuildsBesideParts();
+        case EngineOption::checkCrc: return frmMain_.Fra_pegar->checksCrc();
+        case EngineOption::deleteParts: return frmMain_.Fra_pegar->deletesParts();
     }
     return false;
 }

@@ -20,7 +20,7 @@ public:
     // screen: text ("\r\n" and "\n" break lines) and title exactly as given;
     // YesNo has Yes as its default button, YesNoDefaultNo has No. A box closed without an
     // answer counts as No for questions and OK otherwise.
-    MsgResult showMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
+    Answer showMessage(MessageKind kind, const std::string& text, BoxButtons buttons, BoxIcon icon,
                           const std::string& title) override;
     void drawProgressBox(std::int16_t percentage, ProgressBox box) override;
     void handlePendingEvents() override;

@@ -3,7 +3,7 @@
 
 #include <QEvent>
 
-#include "engine/SplitFiles.h"
+#include "engine/split.h"
 #include "engine/path_helpers.h"
 #include "engine/shared_values.h"
 #include "engine/texts.h"
@@ -93,6 +93,13 @@ void SplitPanel::Option1_Click() {
     txtSegSize->setText(kPresetSize);
     txtSegSize->setReadOnly(true);
 }
+
+void SplitPanel::choosePresetSize() {
+    Option1->setChecked(true);
+    Option1_Click();
+}
+
+void SplitPanel::suggestBaseName(const QString& name) { txt_newname->setText(name); }
 
 void SplitPanel::Option2_Click() {
     txtSegSize->setReadOnly(false);
@@ -192,8 +199,8 @@ void SplitPanel::cortar_archivo() {
     } else if (showWithWindowHidden(services,
                                     "Los cortes seran guardados en: " + destinationFolder_ +
                                         "\r\n\r\nDesea continuar con la operación?",
-                                    MsgButtons::YesNo, MsgIcon::Exclamation,
-                                    texts::kQuestionTitle) == MsgResult::Yes) {
+                                    BoxButtons::yesNo, BoxIcon::exclamation,
+                                    texts::kQuestionTitle) == Answer::yes) {
         splitAndReport();
     }
     resetSplitSetup();
@@ -204,16 +211,16 @@ void SplitPanel::splitAndReport() {
     const SplitRequest request = splitRequest();
     // A Cancel pressed while no split ran must not stop this one.
     cancelRequested = false;
-    const SplitOutcome outcome = SplitFiles(services, request);
+    const SplitOutcome outcome = SplitFile(services, request);
     if (outcome.good()) {
         // A Cancel that came after the engine's last look at the flag still keeps the source.
         const bool deleteSource = chkDelete0->isChecked() && !cancelRequested;
         const std::string kept = deleteSource ? deleteSourceAfterSplit(request, outcome.source) : "";
         std::string report = ElapsedText(outcome.endTime - outcome.startTime) + texts::PartsWritten(outcome.partCount);
         if (outcome.crcNotRecordable) report += std::string("\r\n\r\n") + texts::kCrcNotRecordable;
-        showWithWindowHidden(services, report, MsgButtons::Ok, MsgIcon::Information, texts::kMakerTitle);
+        showWithWindowHidden(services, report, BoxButtons::ok, BoxIcon::information, texts::kMakerTitle);
         if (!kept.empty()) {
-            showWithWindowHidden(services, kept, MsgButtons::Ok, MsgIcon::Exclamation, texts::kMakerTitle);
+            showWithWindowHidden(services, kept, BoxButtons::ok, BoxIcon::exclamation, texts::kMakerTitle);
         }
     } else {
         showRefusal(services, outcome.text);

@@ -30,6 +30,16 @@ public:
     void Option1_Click();
     // Option2 selected: the size box unlocked and given the focus.
     void Option2_Click();
+    // Option1 chosen and the preset size back in the size box; works while the panel is parked
+    // (and so disabled), where a click would be ignored.
+    void choosePresetSize();
+    // The base name offered in the name box for a newly chosen file.
+    void suggestBaseName(const QString& name);
+    // Whether "Generar CRC" is ticked.
+    bool storesCrc() const { return chkCrc->isChecked(); }
+    PictureBox& progressBox() { return *picProgress; }
+    // Shows or hides the "Cancelar" button (a command-line split has nothing to go back to).
+    void setCancelVisible(bool visible) { b_Xcancelar->setVisible(visible); }
     // The file chosen to be split, from the open dialog.
     void setSource(const std::string& source);
     // The folder the parts go to, from "Origen=Destino " or the destination panel.
@@ -39,7 +49,7 @@ public:
     void lblInitialize_Click();
     // "Cancelar" (or its caption): asks a running split to stop and puts the panel away.
     void b_Xcancelar_Click();
-    // The split driver: checks the destination folder, asks, runs SplitFiles on the chosen
+    // The split driver: checks the destination folder, asks, runs SplitFile on the chosen
     // source and reports, then resets the panel and brings the tiles back.
     void cortar_archivo();
     // The end of every split setup: cancelRequested cleared, the panel parked at 400 with its

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/cli/CommandLine.h"
-#include "shell/cli/InfoJson.h"
-#include "shell/cli/PartSizeText.h"
-#include "shell/cli/SplitSizing.h"
+#include "shell/cli/command_line.h"
+#include "shell/cli/info_json.h"
+#include "shell/cli/part_size_text.h"
+#include "shell/cli/split_sizing.h"
 
 namespace zelvo::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AskDestinationFolder.h"
+#include "engine/ask_destination_folder.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
 
@@ -20,7 +20,7 @@ TEST(AskDestinationFolder, AsksAgainOnlyAfterNoAndReturnsTheFirstWritableFolder)
     struct Case {
         const char* what;
         std::vector<std::string> browsed;  // "" is a cancelled browser
-        std::vector<MsgResult> answers;
+        std::vector<Answer> answers;
         std::string expected;
         std::size_t questions;
         std::size_t browses;
@@ -28,10 +28,10 @@ TEST(AskDestinationFolder, AsksAgainOnlyAfterNoAndReturnsTheFirstWritableFolder)
     const Case cases[] = {
         {"browser cancelled", {""}, {}, "", 0, 1},
         {"writable folder", {writable}, {}, writable, 0, 1},
-        {"unwritable, Yes gives up", {missing, writable}, {MsgResult::Yes}, "", 1, 1},
-        {"unwritable, No asks again", {missing, writable}, {MsgResult::No}, writable, 1, 2},
-        {"No twice, then cancelled", {missing, missing, ""}, {MsgResult::No, MsgResult::No}, "", 2, 3},
-        {"a box closed without Yes or No gives up", {missing, writable}, {MsgResult::Cancel}, "", 1, 1},
+        {"unwritable, Yes gives up", {missing, writable}, {Answer::yes}, "", 1, 1},
+        {"unwritable, No asks again", {missing, writable}, {Answer::no}, writable, 1, 2},
+        {"No twice, then cancelled", {missing, missing, ""}, {Answer::no, Answer::no}, "", 2, 3},
+        {"a box closed without Yes or No gives up", {missing, writable}, {Answer::ok}, "", 1, 1},
     };
     for (const Case& c : cases) {
         test::ScriptedServices services;
@@ -43,8 +43,8 @@ TEST(AskDestinationFolder, AsksAgainOnlyAfterNoAndReturnsTheFirstWritableFolder)
         ASSERT_EQ(services.messages.size(), c.questions) << c.what;
         for (const test::ShownMessage& m : services.messages) {
             EXPECT_EQ(m.text, kQuestion) << c.what;
-            EXPECT_EQ(m.buttons, MsgButtons::YesNo) << c.what;
-            EXPECT_EQ(m.icon, MsgIcon::Question) << c.what;
+            EXPECT_EQ(m.buttons, BoxButtons::yesNo) << c.what;
+            EXPECT_EQ(m.icon, BoxIcon::question) << c.what;
             EXPECT_EQ(m.title, "  Morvane") << c.what;
         }
         EXPECT_EQ(services.browseTitles.size(), c.browses) << c.what;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/CreateFolderPath.h"
-#include "engine/LongPathOf.h"
+#include "engine/create_folder_path.h"
+#include "engine/long_path_of.h"
 #include "support/TempDir.h"
 
 namespace zelvo {

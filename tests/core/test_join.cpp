@@ -6,11 +6,11 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
-#include "engine/SplitFiles.h"
+#include "engine/split.h"
 #include "engine/crc32.h"
 #include "engine/part_format.h"
 #include "engine/part_set.h"
-#include "engine/pegazelvoori.h"
+#include "engine/join.h"
 #include "engine/shared_values.h"
 #include "engine/split_lock.h"
 #include "support/ReadOnlyFolder.h"
@@ -44,15 +44,15 @@ public:
         Bytes data = test::randomBytes(length, seed);
         test::writeFile(dir.file("src/orig.bin"), data);
         test::ScriptedServices splitServices;
-        splitServices.options[EngineOption::chkCrc] = withCrc;
-        EXPECT_EQ(SplitFiles(splitServices, {dir.file("src/orig.bin"), dir.file("parts"), "orig.bin", partSize}).text,
+        splitServices.options[EngineOption::storeCrc] = withCrc;
+        EXPECT_EQ(SplitFile(splitServices, {dir.file("src/orig.bin"), dir.file("parts"), "orig.bin", partSize}).text,
                   "good");
         fs::remove(dir.file("src/orig.bin"));
         return data;
     }
     std::string part(int k) const { return dir.file("parts/orig.bin." + std::to_string(k)); }
     std::string rebuilt() const { return dir.file("parts/orig.bin"); }
-    std::string join() { return pegazelvoori(services, {part(0)}).text; }
+    std::string join() { return JoinParts(services, {part(0)}).text; }
     // Writes a part 0 by hand: header fields as given, then data.
     void writePart0(const std::string& name, std::int32_t size, std::int32_t partSize, const Bytes& data,
                     std::int32_t crcField = 7) {
@@ -75,7 +75,7 @@ TEST_F(JoinTest, RoundTripsAreByteIdentical) {
         bool withCrc = round % 2 == 0;
         Bytes data = makeSet(length, partSize, withCrc, std::uint32_t(round));
         services = {};
-        services.options[EngineOption::chkCrcJoin] = withCrc;
+        services.options[EngineOption::checkCrc] = withCrc;
         ASSERT_EQ(join(), "good") << length << "/" << partSize;
         EXPECT_EQ(test::readFile(rebuilt()), data) << length << "/" << partSize;
         EXPECT_TRUE(services.messages.empty());
@@ -91,11 +91,11 @@ TEST_F(JoinTest, RoundTripsAreByteIdentical) {
 
 TEST_F(JoinTest, OptionsAreReadAtTheirSteps) {
     makeSet(5000, 1000);
-    services.options[EngineOption::chkCrcJoin] = true;
-    services.options[EngineOption::chkDelete1] = true;
+    services.options[EngineOption::checkCrc] = true;
+    services.options[EngineOption::deleteParts] = true;
     ASSERT_EQ(join(), "good");
-    EXPECT_EQ(services.optionReads, (std::vector<EngineOption>{EngineOption::CheckDest, EngineOption::chkCrcJoin,
-                                                               EngineOption::chkDelete1}));
+    EXPECT_EQ(services.optionReads, (std::vector<EngineOption>{EngineOption::rebuildBesideParts, EngineOption::checkCrc,
+                                                               EngineOption::deleteParts}));
     for (int k = 0; k < 5; ++k) EXPECT_FALSE(fs::exists(part(k))) << k;
     EXPECT_EQ(fs::file_size(rebuilt()), 5000u);
 }
@@ -141,9 +141,9 @@ TEST_F(JoinTest, ResultTextsOfABrokenSet) {
     for (const Case& c : cases) {
         makeSet(13001, 1000);
         services = {};
-        services.options[EngineOption::chkCrcJoin] = true;
-        services.options[EngineOption::chkDelete1] = true;
-        services.answers = {MsgResult::Yes};
+        services.options[EngineOption::checkCrc] = true;
+        services.options[EngineOption::deleteParts] = true;
+        services.answers = {Answer::yes};
         test::writeFile(rebuilt(), precious);
         c.breakIt(*this);
         const std::string expected = c.expected(*this);
@@ -261,7 +261,7 @@ TEST_F(JoinTest, RefusalsBeforeTheCopy) {
     EXPECT_EQ(join(), kCorrupt);
     EXPECT_FALSE(fs::exists(dir.file("escape")));
 
-    services.options[EngineOption::CheckDest] = false;
+    services.options[EngineOption::rebuildBesideParts] = false;
     // With a part 0 whose header does not read the parts are no older set: a split would refuse
     // to clear them.
     for (int k = 0; k < 3; ++k) fs::remove(part(k));
@@ -270,7 +270,7 @@ TEST_F(JoinTest, RefusalsBeforeTheCopy) {
     EXPECT_EQ(services.browseTitles.size(), 1u);
 
     test::writeFile(dir.file("parts/not-part-zero.1"), {1});
-    EXPECT_EQ(pegazelvoori(services, {dir.file("parts/not-part-zero.1")}).text,
+    EXPECT_EQ(JoinParts(services, {dir.file("parts/not-part-zero.1")}).text,
               "El archivo [" + dir.file("parts/not-part-zero.1") +
                   "] no es la parte 0 de un juego de cortes (debe terminar en .0)");
     EXPECT_FALSE(fs::exists(rebuilt()));
@@ -287,7 +287,7 @@ TEST_F(JoinTest, ReadOnlyFolderOfThePartsIsRefused) {
 TEST_F(JoinTest, ChosenFolderReceivesTheRebuiltFile) {
     Bytes data = makeSet(3000, 1000);
     fs::create_directory(dir.path() / "chosen");
-    services.options[EngineOption::CheckDest] = false;
+    services.options[EngineOption::rebuildBesideParts] = false;
     services.folders = {dir.file("chosen")};
     EXPECT_EQ(join(), "good");
     EXPECT_EQ(test::readFile(dir.file("chosen/orig.bin")), data);
@@ -296,26 +296,26 @@ TEST_F(JoinTest, ChosenFolderReceivesTheRebuiltFile) {
 TEST_F(JoinTest, OverwriteQuestion) {
     makeSet(3000, 1000);
     test::writeFile(rebuilt(), {9, 9});
-    services.answers = {MsgResult::No};
+    services.answers = {Answer::no};
     EXPECT_EQ(join(), "Usuario cancelo la operación");
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, "El archivo [orig.bin] ya existe!\r\n¿Desea sobre-escribirlo?");
     EXPECT_EQ(services.messages[0].title, "  Confirme Operación");
-    EXPECT_EQ(services.messages[0].buttons, MsgButtons::YesNo);
-    EXPECT_EQ(services.messages[0].icon, MsgIcon::Question);
+    EXPECT_EQ(services.messages[0].buttons, BoxButtons::yesNo);
+    EXPECT_EQ(services.messages[0].icon, BoxIcon::question);
     EXPECT_EQ(services.hides, 1);
     EXPECT_EQ(services.shows, 1);
     EXPECT_EQ(test::readFile(rebuilt()), (Bytes{9, 9}));
 
     // Accepted, but the set is incomplete: the old file must survive.
     fs::remove(part(1));
-    services.answers = {MsgResult::Yes};
+    services.answers = {Answer::yes};
     EXPECT_TRUE(join().starts_with("Lo siento, NO puedo hallar el archivo"));
     EXPECT_EQ(test::readFile(rebuilt()), (Bytes{9, 9}));
 
     Bytes data = makeSet(3000, 1000);
     test::writeFile(rebuilt(), {9, 9});
-    services.answers = {MsgResult::Yes};
+    services.answers = {Answer::yes};
     EXPECT_EQ(join(), "good");
     EXPECT_EQ(test::readFile(rebuilt()), data);
 }
@@ -341,11 +341,11 @@ TEST_F(JoinTest, LinksAndPipesAtTheRebuiltNameAreReplacedNotFollowed) {
         Bytes data = makeSet(3000, 1000);
         c.place();
         services.messages.clear();
-        services.answers = {MsgResult::No};
+        services.answers = {Answer::no};
         EXPECT_EQ(join(), "Usuario cancelo la operación");
         ASSERT_EQ(services.messages.size(), 1u);
 
-        services.answers = {MsgResult::Yes};
+        services.answers = {Answer::yes};
         EXPECT_EQ(join(), "good");
         EXPECT_FALSE(fs::is_symlink(rebuilt()));
         EXPECT_EQ(test::readFile(rebuilt()), data);
@@ -362,7 +362,7 @@ TEST_F(JoinTest, NeverWritesOverAPartItReads) {
     auto header = ReadPartHeader(part(0));
     ASSERT_TRUE(header);
     writePart0("orig.bin.1", 3000, 1000, Bytes(part0.begin() + header->headerLength, part0.end()));
-    services.answers = {MsgResult::Yes};
+    services.answers = {Answer::yes};
     EXPECT_TRUE(join().starts_with("El archivo a recrear [" + part(1) + "] es una de las partes"));
     EXPECT_EQ(test::readFile(part(1)), part1);
 
@@ -370,7 +370,7 @@ TEST_F(JoinTest, NeverWritesOverAPartItReads) {
     writePart0("linked", 3000, 1000, Bytes(part0.begin() + header->headerLength, part0.end()));
     fs::create_hard_link(part(2), dir.file("parts/linked"));
     Bytes part2 = test::readFile(part(2));
-    services.answers = {MsgResult::Yes};
+    services.answers = {Answer::yes};
     EXPECT_TRUE(join().starts_with("El archivo a recrear [")) << "hard link";
     EXPECT_EQ(test::readFile(part(2)), part2);
     EXPECT_TRUE(services.messages.empty()) << "refused before the overwrite question";
@@ -378,12 +378,12 @@ TEST_F(JoinTest, NeverWritesOverAPartItReads) {
 
 TEST_F(JoinTest, NoCrcNoticeDoesNotFailTheJoin) {
     makeSet(3000, 1000, false);
-    services.options[EngineOption::chkCrcJoin] = true;
+    services.options[EngineOption::checkCrc] = true;
     EXPECT_EQ(join(), "good");
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, "El archivo fue cortado sin la opcion, verificar CRC !");
     EXPECT_EQ(services.messages[0].title, "  Omitiendo comprobacion");
-    EXPECT_EQ(services.messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(services.messages[0].icon, BoxIcon::critical);
 }
 
 TEST_F(JoinTest, VanishedPartIsAskedForAgain) {
@@ -401,7 +401,7 @@ TEST_F(JoinTest, VanishedPartIsAskedForAgain) {
     ASSERT_EQ(services.messages.size(), 2u);
     EXPECT_EQ(services.messages[0].text, kPrompt);
     EXPECT_EQ(services.messages[0].title, "  Morvane");
-    EXPECT_EQ(services.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(services.messages[0].icon, BoxIcon::information);
     EXPECT_EQ(test::readFile(rebuilt()), data);
 }
 
@@ -410,12 +410,12 @@ TEST_F(JoinTest, VanishedPartQuestionCyclesUntilYes) {
     services.onEvents = [&](int call) {
         if (call == 1) fs::remove(part(2));
     };
-    services.answers = {MsgResult::Ok, MsgResult::Ok, MsgResult::No, MsgResult::Ok, MsgResult::Ok, MsgResult::Yes};
+    services.answers = {Answer::ok, Answer::ok, Answer::no, Answer::ok, Answer::ok, Answer::yes};
     EXPECT_EQ(join(), kCancelled);
     std::vector<std::string> texts;
     for (const auto& m : services.messages) texts.push_back(m.text);
     EXPECT_EQ(texts, (std::vector<std::string>{kPrompt, kPrompt, kQuestion, kPrompt, kPrompt, kQuestion}));
-    EXPECT_EQ(services.messages[2].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(services.messages[2].buttons, BoxButtons::yesNo);
     EXPECT_FALSE(cancelRequested);
     EXPECT_EQ(services.progress.back().percentage, 0);
     EXPECT_FALSE(fs::exists(rebuilt()));
@@ -427,7 +427,7 @@ TEST_F(JoinTest, CancelDuringTheCopyLeavesNothingBehind) {
     makeSet(3 * 600000, 600000);
     const Bytes precious = test::randomBytes(100, 3);
     test::writeFile(rebuilt(), precious);
-    services.answers = {MsgResult::Yes};
+    services.answers = {Answer::yes};
     // Events: 1 before part 0, then one per chunk; part 0 takes 524288 then 65536 and a tail.
     services.onEvents = [&](int call) {
         if (call == 2) cancelRequested = true;
@@ -451,7 +451,7 @@ TEST_F(JoinTest, DiskFullIsReported) {
     fs::create_directory(dir.path() / "small");
     if (::mount("tmpfs", dir.file("small").c_str(), "tmpfs", 0, "size=1m") != 0)
         GTEST_SKIP() << "cannot mount a tmpfs here";
-    services.options[EngineOption::CheckDest] = false;
+    services.options[EngineOption::rebuildBesideParts] = false;
     services.folders = {dir.file("small")};
     std::string result = join();
     EXPECT_EQ(result, "Disco lleno! No se pudo escribir el archivo [" + dir.file("small") +
@@ -464,7 +464,7 @@ TEST_F(JoinTest, DiskFullIsReported) {
 
 TEST_F(JoinTest, VerifyAndInspectWriteNothing) {
     makeSet(13001, 1000);
-    services.options[EngineOption::chkCrcJoin] = true;
+    services.options[EngineOption::checkCrc] = true;
     EXPECT_TRUE(VerifyPartSet(services, part(0)).good());
     auto report = InspectPartSet(part(0));
     ASSERT_TRUE(report);
@@ -511,10 +511,10 @@ TEST_F(JoinTest, VerifyChecksTheCrcOnlyWhenAskedTo) {
         Bytes bytes = test::readFile(part(5));
         bytes[0] ^= 1;
         test::writeFile(part(5), bytes);
-        services.options[EngineOption::chkCrcJoin] = check;
+        services.options[EngineOption::checkCrc] = check;
         services.optionReads.clear();
         EXPECT_EQ(VerifyPartSet(services, part(0)).text, check ? kCrcMismatch : "good") << check;
-        EXPECT_EQ(services.optionReads, std::vector<EngineOption>{EngineOption::chkCrcJoin}) << check;
+        EXPECT_EQ(services.optionReads, std::vector<EngineOption>{EngineOption::checkCrc}) << check;
         fs::remove_all(dir.path() / "parts");
         fs::create_directory(dir.path() / "parts");
     }
@@ -589,7 +589,7 @@ TEST_F(JoinTest, InfoVerifyAndJoinAgree) {
         SCOPED_TRACE(c.why);
         c.make(*this);
         services = {};
-        services.options[EngineOption::chkCrcJoin] = true;
+        services.options[EngineOption::checkCrc] = true;
         const Outcome verified = VerifyPartSet(services, part(0));
         const auto report = InspectPartSet(part(0));
         const std::string joined = join();
@@ -628,7 +628,7 @@ TEST_F(JoinTest, RebuiltFileIsNeverOneOfThePartsHoweverTheFolderIsSpelled) {
     test::writeFile(part(2), Bytes(data.begin() + 2000, data.end()));
     const fs::path previous = fs::current_path();
     fs::current_path(dir.path() / "parts");
-    services.options[EngineOption::CheckDest] = false;
+    services.options[EngineOption::rebuildBesideParts] = false;
     services.folders = {"."};
     const std::string result = join();
     fs::current_path(previous);
@@ -642,11 +642,11 @@ TEST_F(JoinTest, PartsThatCouldNotBeDeletedAreNamed) {
     makeSet(3000, 1000);
     test::ReadOnlyFolder readOnly(dir.file("parts"));
     if (!readOnly.active()) GTEST_SKIP() << "cannot make a read-only folder here";
-    services.options[EngineOption::CheckDest] = false;
-    services.options[EngineOption::chkDelete1] = true;
+    services.options[EngineOption::rebuildBesideParts] = false;
+    services.options[EngineOption::deleteParts] = true;
     fs::create_directory(dir.path() / "out");
     services.folders = {dir.file("out")};
-    const JoinOutcome outcome = pegazelvoori(services, {part(0)});
+    const JoinOutcome outcome = JoinParts(services, {part(0)});
     EXPECT_TRUE(outcome.good());
     EXPECT_EQ(outcome.partsKept, (std::vector<std::string>{part(0), part(1), part(2)}));
 }

@@ -4,7 +4,8 @@
 
 #include "engine/chunk_ladder.h"
 #include "engine/part_format.h"
-#include "engine/pegazelvoori.h"
+#include "engine/join.h"
+#include "engine/text_helpers.h"
 #include "engine/windows1252.h"
 #include "support/TempDir.h"
 
@@ -217,7 +218,7 @@ TEST(PonComa, GroupsDigitsInThrees) {
     for (Case c : {Case{"7", "7"}, Case{"999", "999"}, Case{"1000", "1,000"}, Case{"123456", "123,456"},
                    Case{"1474560", "1,474,560"}, Case{"2147483647", "2,147,483,647"},
                    Case{" 1447034 ", "1,447,034"}, Case{"0", "0"}, Case{"", ""}, Case{"   ", ""}})
-        EXPECT_EQ(ponComa(c.in), c.out) << c.in;
+        EXPECT_EQ(GroupThousands(c.in), c.out) << c.in;
 }
 
 std::vector<std::int64_t> ladderOf(std::int64_t length) {

@@ -11,7 +11,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include "engine/SplitFiles.h"
+#include "engine/split.h"
 #include "engine/chunk_ladder.h"
 #include "engine/crc32.h"
 #include "engine/part_format.h"
@@ -43,7 +43,7 @@ protected:
     }
 
     std::string split(const std::string& source, std::int64_t partSize, const std::string& dest) {
-        last = SplitFiles(services, {source, dest, kBaseName, partSize});
+        last = SplitFile(services, {source, dest, kBaseName, partSize});
         return last.text;
     }
     std::string part(int k) const { return out + "/" + kBaseName + "." + std::to_string(k); }
@@ -145,13 +145,13 @@ TEST_F(SplitFilesTest, CrcFieldHoldsTheChecksumOnlyWhenAsked) {
         test::writeFile(dir.file("src"), source);
         std::int32_t expectedField = CrcFieldValue(crc32Update(0, source.data(), source.size()));
         for (bool withCrc : {true, false}) {
-            services.options[EngineOption::chkCrc] = withCrc;
+            services.options[EngineOption::storeCrc] = withCrc;
             services.optionReads.clear();
             ASSERT_EQ(split(dir.file("src"), std::int32_t(length / 2), out), "good");
             auto header = ReadPartHeader(part(0));
             ASSERT_TRUE(header);
             EXPECT_EQ(header->crcField, withCrc ? expectedField : 7) << length;
-            EXPECT_EQ(services.optionReads, std::vector<EngineOption>{EngineOption::chkCrc});
+            EXPECT_EQ(services.optionReads, std::vector<EngineOption>{EngineOption::storeCrc});
         }
     }
 }
@@ -274,7 +274,7 @@ TEST_F(SplitFilesTest, ProgressAfterEveryChunkThenZero) {
     expected.push_back(0);
     std::vector<std::int16_t> drawn;
     for (const auto& p : services.progress) {
-        EXPECT_EQ(p.box, ProgressBox::picProgress);
+        EXPECT_EQ(p.box, ProgressBox::split);
         drawn.push_back(p.percentage);
     }
     EXPECT_EQ(drawn, expected);
@@ -388,7 +388,7 @@ TEST_F(SplitFilesTest, PartsTakeTheSourcesPermissionBits) {
         {0666, 022, 0644}, {0644, 077, 0600}, {04755, 022, 0755}, {0400, 022, 0400},
     };
     // With a checksum part 0 is written once more at the end, also when its mode forbids writing.
-    services.options[EngineOption::chkCrc] = true;
+    services.options[EngineOption::storeCrc] = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.source) + " with umask " + std::to_string(c.umask));
         fs::remove_all(out);
@@ -426,7 +426,7 @@ TEST_F(SplitFilesTest, ChecksumsTheFieldCannotRecordAreReported) {
         const Bytes source = test::bytesWithCrc(3000, c.crc, c.crc);
         ASSERT_EQ(crc32Update(0, source.data(), source.size()), c.crc);
         test::writeFile(dir.file("src"), source);
-        services.options[EngineOption::chkCrc] = c.asked;
+        services.options[EngineOption::storeCrc] = c.asked;
         ASSERT_EQ(split(dir.file("src"), 1000, out), "good");
         EXPECT_EQ(last.crcNotRecordable, c.notRecordable);
         auto header = ReadPartHeader(part(0));
@@ -465,8 +465,8 @@ TEST_F(SplitFilesTest, SecondSplitOfASetBeingWrittenIsRefused) {
         if (tried) return;
         tried = true;
         test::ScriptedServices nested;
-        second = SplitFiles(nested, {dir.file("other"), out, kBaseName, 10});
-        other = SplitFiles(nested, {dir.file("other"), out, "otro.bin", 10});
+        second = SplitFile(nested, {dir.file("other"), out, kBaseName, 10});
+        other = SplitFile(nested, {dir.file("other"), out, "otro.bin", 10});
     };
     ASSERT_EQ(split(dir.file("src"), 100, out), "good");
     EXPECT_EQ(second.kind, OutcomeKind::refused);
@@ -488,10 +488,10 @@ TEST_F(SplitFilesTest, PartNamesTooLongForTheFolderAreRefusedBeforeClearing) {
     if (longest < 16) GTEST_SKIP() << "no name limit to test";
     const std::string base(static_cast<std::size_t>(longest) - 3, 'n');
     test::writeFile(dir.file("src"), test::randomBytes(15));
-    ASSERT_EQ(SplitFiles(services, {dir.file("src"), out, base, 10}).text, "good");
+    ASSERT_EQ(SplitFile(services, {dir.file("src"), out, base, 10}).text, "good");
     const auto before = snapshot(out);
     test::writeFile(dir.file("src"), test::randomBytes(1500));  // 150 parts, the last base.149
-    EXPECT_EQ(SplitFiles(services, {dir.file("src"), out, base, 10}).text,
+    EXPECT_EQ(SplitFile(services, {dir.file("src"), out, base, 10}).text,
               "El nombre de las partes es demasiado largo: [" + base + ".149] tiene " + std::to_string(longest + 1) +
                   " bytes y la carpeta de destino admite hasta " + std::to_string(longest) +
                   ".\r\n\r\nElija un nombre más corto.");
@@ -525,7 +525,7 @@ TEST_F(SplitFilesTest, DiskFullIsReportedAndNothingCrashes) {
     Bytes source = test::randomBytes(3 * 1024 * 1024);
     test::writeFile(dir.file("src"), source);
     for (bool withCrc : {false, true}) {
-        services.options[EngineOption::chkCrc] = withCrc;
+        services.options[EngineOption::storeCrc] = withCrc;
         std::string result = split(dir.file("src"), 1000000, out);
         EXPECT_TRUE(result.starts_with("Disco lleno! No se pudo escribir el archivo [" + out + "/informe.doc."))
             << result;

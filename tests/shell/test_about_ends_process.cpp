@@ -9,7 +9,7 @@
 #include <QtTest>
 #include <cstdio>
 
-#include "shell/Form_Load.h"
+#include "shell/startup.h"
 #include "shell/shell_test_env.h"
 #include "shell/single_instance.h"
 #include "window/FrmMain.h"

@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/SplitFiles.h"
-#include "engine/pegazelvoori.h"
+#include "engine/split.h"
+#include "engine/join.h"
 #include "engine/shared_values.h"
 #include "window/FrmAbout.h"
-#include "shell/Form_Load.h"
+#include "shell/startup.h"
 #include "shell/command_line.h"
 #include "shell/shell_test_env.h"
 #include "shell/single_instance.h"
@@ -51,7 +51,7 @@ bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 void MakePartSet(const std::string& source, const std::string& folder) {
     ScriptedServices services;
     const std::string name = std::filesystem::path(source).filename().string();
-    QCOMPARE(QString::fromStdString(SplitFiles(services, {source, folder, name, kCommandLinePartSize}).text),
+    QCOMPARE(QString::fromStdString(SplitFile(services, {source, folder, name, kCommandLinePartSize}).text),
              QString("good"));
 }
 
@@ -109,7 +109,7 @@ private:
         frames.push_back(modal->frameGeometry());
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxes.push_back({box->text().toStdString(),
-                             box->button(QMessageBox::Yes) ? MsgButtons::YesNo : MsgButtons::Ok,
+                             box->button(QMessageBox::Yes) ? BoxButtons::yesNo : BoxButtons::ok,
                              IconOf(box->icon()), box->windowTitle().toStdString()});
         }
         if (steps.empty()) {
@@ -122,13 +122,13 @@ private:
         step(modal);
     }
 
-    static MsgIcon IconOf(QMessageBox::Icon icon) {
+    static BoxIcon IconOf(QMessageBox::Icon icon) {
         switch (icon) {
-        case QMessageBox::Critical: return MsgIcon::Critical;
-        case QMessageBox::Question: return MsgIcon::Question;
-        case QMessageBox::Warning: return MsgIcon::Exclamation;
-        case QMessageBox::Information: return MsgIcon::Information;
-        default: return MsgIcon::None;
+        case QMessageBox::Critical: return BoxIcon::critical;
+        case QMessageBox::Question: return BoxIcon::question;
+        case QMessageBox::Warning: return BoxIcon::exclamation;
+        case QMessageBox::Information: return BoxIcon::information;
+        default: return BoxIcon::none;
         }
     }
 
@@ -161,7 +161,7 @@ void CheckCentred(const std::vector<QRect>& frames) {
     }
 }
 
-void CompareBox(const ShownMessage& shown, const std::string& text, MsgIcon icon,
+void CompareBox(const ShownMessage& shown, const std::string& text, BoxIcon icon,
                 const std::string& title) {
     QCOMPARE(QString::fromStdString(shown.text), QString::fromStdString(text));
     QCOMPARE(static_cast<int>(shown.icon), static_cast<int>(icon));
@@ -188,8 +188,8 @@ private slots:
         writeFile(source, bytes);
 
         ScriptedServices services;
-        services.options[EngineOption::chkCrc] = true;
-        services.answers = {MsgResult::Yes};
+        services.options[EngineOption::storeCrc] = true;
+        services.answers = {Answer::yes};
         services.folders = {temp.file("salida")};
         std::vector<bool> cancelVisible;
         bool hiddenWhileCopying = true;
@@ -200,10 +200,10 @@ private slots:
 
         QCOMPARE(services.messages.size(), size_t(2));
         CompareBox(services.messages[0], "¿Desea cortar el archivo " + source + "?",
-                   MsgIcon::Question, " Confirme Operación");
-        QCOMPARE(static_cast<int>(services.messages[0].buttons), static_cast<int>(MsgButtons::YesNo));
+                   BoxIcon::question, " Confirme Operación");
+        QCOMPARE(static_cast<int>(services.messages[0].buttons), static_cast<int>(BoxButtons::yesNo));
         CompareBox(services.messages[1], "Trabajo terminado.\nArchivo cortado en 3 Partes.",
-                   MsgIcon::Information, kMorvane);
+                   BoxIcon::information, kMorvane);
         QCOMPARE(cancelVisible, (std::vector<bool>{false, true}));
         QVERIFY(services.eventCalls > 0);
         QVERIFY(hiddenWhileCopying);
@@ -262,19 +262,19 @@ private slots:
         }
 
         ScriptedServices services;
-        services.answers = {answerYes ? MsgResult::Yes : MsgResult::No};
+        services.answers = {answerYes ? Answer::yes : Answer::no};
         if (chooseFolder) services.folders = {temp.file("salida")};
         RunCommandLine(services, source, {});
 
         QVERIFY(!services.messages.empty());
         CompareBox(services.messages[0], "¿Desea cortar el archivo " + source + "?",
-                   MsgIcon::Question, " Confirme Operación");
+                   BoxIcon::question, " Confirme Operación");
         if (lastText.isEmpty()) {
             QCOMPARE(services.messages.size(), size_t(1));
             QVERIFY(services.browseTitles.empty());
         } else {
             QCOMPARE(services.messages.size(), size_t(2));
-            CompareBox(services.messages[1], lastText.toStdString(), MsgIcon::Critical, kMorvane);
+            CompareBox(services.messages[1], lastText.toStdString(), BoxIcon::critical, kMorvane);
         }
         QVERIFY(std::filesystem::is_empty(temp.file("salida")));
     }
@@ -290,11 +290,11 @@ private slots:
         QFETCH(QString, name);
         TempDir temp;
         ScriptedServices services;
-        services.answers = {MsgResult::Yes};
+        services.answers = {Answer::yes};
         services.folders = {temp.path().string()};
         RunCommandLine(services, temp.file(name.toStdString()), {});
         QCOMPARE(services.messages.size(), size_t(1));
-        CompareBox(services.messages[0], "Archivo NO existe!", MsgIcon::Critical, kMorvane);
+        CompareBox(services.messages[0], "Archivo NO existe!", BoxIcon::critical, kMorvane);
         QVERIFY(services.browseTitles.empty());
         QVERIFY(std::filesystem::is_empty(temp.path()));
     }
@@ -310,7 +310,7 @@ private slots:
         ScriptedServices services;
         RunCommandLine(services, temp.file("informe final.doc.0"), {});
         QCOMPARE(services.messages.size(), size_t(1));
-        CompareBox(services.messages[0], kJoined, MsgIcon::Information, kMorvane);
+        CompareBox(services.messages[0], kJoined, BoxIcon::information, kMorvane);
         QCOMPARE(readFile(temp.file("informe final.doc")), bytes);
     }
 
@@ -318,14 +318,14 @@ private slots:
         TempDir temp;
         writeFile(temp.file("roto.0"), std::vector<std::uint8_t>(100, 'x'));
         ScriptedServices reference;
-        const JoinOutcome outcome = pegazelvoori(reference, {temp.file("roto.0")});
+        const JoinOutcome outcome = JoinParts(reference, {temp.file("roto.0")});
         QVERIFY(!outcome.good());
         const std::string reason = outcome.text;
 
         ScriptedServices services;
         RunCommandLine(services, temp.file("roto.0"), {});
         QCOMPARE(services.messages.size(), size_t(1));
-        CompareBox(services.messages.back(), "Algo salio mal!\n" + reason, MsgIcon::Critical,
+        CompareBox(services.messages.back(), "Algo salio mal!\n" + reason, BoxIcon::critical,
                    kMorvane);
     }
 
@@ -346,7 +346,7 @@ private slots:
 
         QCOMPARE(answerer.unexpected, 0);
         QCOMPARE(answerer.boxes.size(), size_t(1));
-        CompareBox(answerer.boxes[0], kJoined, MsgIcon::Information, kMorvane);
+        CompareBox(answerer.boxes[0], kJoined, BoxIcon::information, kMorvane);
         QCOMPARE(readFile(temp.file("foto.jpg")), bytes);
         CheckCentred(answerer.frames);
         QVERIFY(!frmMain.isVisible());
@@ -392,10 +392,10 @@ private slots:
         QVERIFY(answerer.steps.empty());
         QCOMPARE(answerer.boxes.size(), size_t(lastText.isEmpty() ? 1 : 2));
         CompareBox(answerer.boxes[0], "¿Desea cortar el archivo " + source + "?",
-                   MsgIcon::Question, " Confirme Operación");
+                   BoxIcon::question, " Confirme Operación");
         if (!lastText.isEmpty()) {
             CompareBox(answerer.boxes[1], lastText.toStdString(),
-                       parts ? MsgIcon::Information : MsgIcon::Critical, kMorvane);
+                       parts ? BoxIcon::information : BoxIcon::critical, kMorvane);
         }
         int found = 0;
         for (const auto& entry : std::filesystem::directory_iterator(temp.file("destino con blancos"))) {

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "window/FrmAbout.h"
-#include "shell/Form_Load.h"
+#include "shell/startup.h"
 #include "shell/desktop_files.h"
 #include "shell/shell_test_env.h"
 #include "shell/single_instance.h"

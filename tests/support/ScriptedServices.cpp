@@ -2,16 +2,16 @@
 
 namespace zelvo::test {
 
-MsgResult ScriptedServices::showMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
+Answer ScriptedServices::showMessage(MessageKind kind, const std::string& text, BoxButtons buttons, BoxIcon icon,
                                         const std::string& title) {
-    messages.push_back({text, buttons, icon, title});
+    messages.push_back({text, buttons, icon, title, kind});
     if (onMessage) onMessage(messages.back());
     if (!answers.empty()) {
-        MsgResult answer = answers.front();
+        Answer answer = answers.front();
         answers.pop_front();
         return answer;
     }
-    return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
+    return buttons == BoxButtons::ok ? Answer::ok : Answer::no;
 }
 
 void ScriptedServices::drawProgressBox(std::int16_t percentage, ProgressBox box) {

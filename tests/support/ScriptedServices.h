@@ -14,9 +14,10 @@ namespace zelvo::test {
 
 struct ShownMessage {
     std::string text;
-    MsgButtons buttons;
-    MsgIcon icon;
+    BoxButtons buttons;
+    BoxIcon icon;
     std::string title;
+    MessageKind kind = MessageKind::notice;
 };
 
 struct DrawnProgress {
@@ -27,13 +28,13 @@ struct DrawnProgress {
 class ScriptedServices : public WindowServices {
 public:
     // Answers for message boxes, in order; when empty, OK boxes answer Ok and questions No.
-    std::deque<MsgResult> answers;
+    std::deque<Answer> answers;
     // Answers for the folder browser, in order; when empty, the browser is cancelled ("").
     std::deque<std::string> folders;
-    std::map<EngineOption, bool> options{{EngineOption::chkCrc, false},
-                                         {EngineOption::CheckDest, true},
-                                         {EngineOption::chkCrcJoin, false},
-                                         {EngineOption::chkDelete1, false}};
+    std::map<EngineOption, bool> options{{EngineOption::storeCrc, false},
+                                         {EngineOption::rebuildBesideParts, true},
+                                         {EngineOption::checkCrc, false},
+                                         {EngineOption::deleteParts, false}};
     // Runs at every handlePendingEvents, with the number of calls so far (1-based).
     std::function<void(int)> onEvents;
     // Runs when a message box is shown, before its answer is taken (e.g. to restore a part).
@@ -50,7 +51,7 @@ public:
     std::uint64_t lastDone = 0;
     std::uint64_t lastTotal = 0;
 
-    MsgResult showMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
+    Answer showMessage(MessageKind kind, const std::string& text, BoxButtons buttons, BoxIcon icon,
                           const std::string& title) override;
     void drawProgressBox(std::int16_t percentage, ProgressBox box) override;
     void copyProgress(std::uint64_t done, std::uint64_t total) override;

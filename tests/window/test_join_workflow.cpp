@@ -3,7 +3,7 @@
 // part sets cut into temporary folders.
 #include <QTest>
 
-#include "engine/SplitFiles.h"
+#include "engine/split.h"
 #include "engine/texts.h"
 #include "support/JoinInProgress.h"
 #include "engine/shared_values.h"
@@ -24,8 +24,8 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 class QuietServices : public WindowServices {
 public:
     explicit QuietServices(bool crc) : crc_(crc) {}
-    MsgResult showMessage(const std::string&, MsgButtons, MsgIcon, const std::string&) override {
-        return MsgResult::No;
+    Answer showMessage(MessageKind, const std::string&, BoxButtons, BoxIcon, const std::string&) override {
+        return Answer::no;
     }
     void drawProgressBox(std::int16_t, ProgressBox) override {}
     void handlePendingEvents() override {}
@@ -33,7 +33,7 @@ public:
     void showMainWindow() override {}
     void setBusyPointer(bool) override {}
     std::string browseForFolder(const std::string&) override { return {}; }
-    bool option(EngineOption which) override { return which == EngineOption::chkCrc && crc_; }
+    bool option(EngineOption which) override { return which == EngineOption::storeCrc && crc_; }
 
 private:
     bool crc_;
@@ -46,7 +46,7 @@ constexpr std::int32_t kPartSize = 1'000'000;
 bool cutPartSet(const std::string& source, const std::string& folder, const std::string& name,
                 bool crc) {
     QuietServices services(crc);
-    return SplitFiles(services, {source, folder + "/", name, kPartSize}).good();
+    return SplitFile(services, {source, folder + "/", name, kPartSize}).good();
 }
 
 // A part set of datos.bin (3,200,000 bytes: parts 0 to 3) in the folder "partes", and the

@@ -224,7 +224,7 @@ void MainScreenTest::choosingAPart0OpensTheJoinPanel() {
     file.close();
     showAndActivate();
     std::int16_t full = 100;
-    frm->services().drawProgressBox(full, ProgressBox::barra);
+    frm->services().drawProgressBox(full, ProgressBox::join);
     ModalAnswerer answerer;
     answerer.pickFile(part0);
     frm->cmd_pegar_Click();

@@ -144,8 +144,8 @@ void NoSettingsTest::everyDialogOpenedAndClosedLeavesNoFile() {
     {
         ModalAnswerer answers;
         answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
-        window.services().showMessage("¿Seguro?", MsgButtons::YesNo, MsgIcon::Question, " Morvane");
-        window.services().showMessage("Hecho.", MsgButtons::Ok, MsgIcon::Information, "  Morvane");
+        window.services().showMessage(MessageKind::question, "¿Seguro?", BoxButtons::yesNo, BoxIcon::question, " Morvane");
+        window.services().showMessage(MessageKind::notice, "Hecho.", BoxButtons::ok, BoxIcon::information, "  Morvane");
         QVERIFY(answers.waitUntilAnswered());
     }
     window.hide();

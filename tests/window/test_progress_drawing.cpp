@@ -1,6 +1,6 @@
 // How DrawProgress looks in the panels' progress boxes: black box, bar of yellow-to-red strips
 // to p x 2.71 pixels, the percentage in white up to 4 and in black from 5.
-#include "engine/DrawProgress.h"
+#include "engine/draw_progress.h"
 #include "window/FrmMain.h"
 #include "window/JoinPanel.h"
 #include "window/SplitPanel.h"
@@ -47,30 +47,26 @@ private slots:
 void ProgressDrawingTest::drawsBarAndText_data() {
     QTest::addColumn<ProgressBox>("box");
     QTest::addColumn<int>("percentage");
-    QTest::addColumn<int>("drawnAs");
     QTest::addColumn<int>("barEnd");  // first column without bar; 0: no bar
     QTest::addColumn<bool>("whiteText");
-    QTest::newRow("0 %") << ProgressBox::picProgress << 0 << 0 << 0 << true;
-    QTest::newRow("4 %: white text") << ProgressBox::barra << 4 << 4 << 11 << true;
-    QTest::newRow("5 %: black text") << ProgressBox::picProgress << 5 << 5 << 14 << false;
-    QTest::newRow("50 %") << ProgressBox::barra << 50 << 50 << 136 << false;
-    QTest::newRow("100 % fills the box") << ProgressBox::picProgress << 100 << 100 << 270 << false;
-    QTest::newRow("150 % drawn as 100") << ProgressBox::barra << 150 << 100 << 270 << false;
-    QTest::newRow("-3 %: no bar") << ProgressBox::picProgress << -3 << -3 << 0 << true;
+    QTest::newRow("0 %") << ProgressBox::split << 0 << 0 << true;
+    QTest::newRow("4 %: white text") << ProgressBox::join << 4 << 11 << true;
+    QTest::newRow("5 %: black text") << ProgressBox::split << 5 << 14 << false;
+    QTest::newRow("50 %") << ProgressBox::join << 50 << 136 << false;
+    QTest::newRow("100 % fills the box") << ProgressBox::split << 100 << 270 << false;
+    QTest::newRow("150 % drawn as 100") << ProgressBox::join << 150 << 270 << false;
+    QTest::newRow("-3 %: no bar") << ProgressBox::split << -3 << 0 << true;
 }
 
 void ProgressDrawingTest::drawsBarAndText() {
     QFETCH(ProgressBox, box);
     QFETCH(int, percentage);
-    QFETCH(int, drawnAs);
     QFETCH(int, barEnd);
     QFETCH(bool, whiteText);
     FrmMain frm;
-    std::int16_t value = static_cast<std::int16_t>(percentage);
-    DrawProgress(frm.services(), value, box);
-    QCOMPARE(int(value), drawnAs);
+    DrawProgress(frm.services(), static_cast<std::int16_t>(percentage), box);
 
-    PictureBox* target = box == ProgressBox::picProgress ? frm.Fra_cortar->picProgress
+    PictureBox* target = box == ProgressBox::split ? frm.Fra_cortar->picProgress
                                                          : frm.Fra_pegar->barra;
     const QImage image = target->surface();
     QCOMPARE(image.size(), QSize(270, 13));  // inside the sunken border
@@ -97,7 +93,7 @@ void ProgressDrawingTest::drawsBarAndText() {
 void ProgressDrawingTest::barIsAVerticalGradientFromYellowToRed() {
     FrmMain frm;
     std::int16_t value = 100;
-    DrawProgress(frm.services(), value, ProgressBox::picProgress);
+    DrawProgress(frm.services(), value, ProgressBox::split);
     const QImage image = frm.Fra_cortar->picProgress->surface();
     const int column = 260;  // beyond the text
     QVERIFY(qGreen(image.pixel(column, 0)) > 200);
@@ -111,9 +107,9 @@ void ProgressDrawingTest::barIsAVerticalGradientFromYellowToRed() {
 void ProgressDrawingTest::eachDrawingStartsFromABlackBox() {
     FrmMain frm;
     std::int16_t full = 100;
-    DrawProgress(frm.services(), full, ProgressBox::barra);
+    DrawProgress(frm.services(), full, ProgressBox::join);
     std::int16_t empty = 0;
-    DrawProgress(frm.services(), empty, ProgressBox::barra);
+    DrawProgress(frm.services(), empty, ProgressBox::join);
     const QImage image = frm.Fra_pegar->barra->surface();
     for (int x = 0; x < image.width(); x += 7) QVERIFY(isBlack(image.pixel(x, image.height() - 1)));
 }
@@ -130,7 +126,7 @@ void ProgressDrawingTest::theShownPercentageIsNotDrawnAgain() {
         if (step.clearFirst) box->clearSurface();
         const qint64 before = box->surface().cacheKey();
         std::int16_t value = static_cast<std::int16_t>(step.percentage);
-        DrawProgress(frm.services(), value, ProgressBox::picProgress);
+        DrawProgress(frm.services(), value, ProgressBox::split);
         QCOMPARE(box->surface().cacheKey() != before, step.drawn);
         const QImage image = box->surface();
         if (step.barEnd > 0) QVERIFY(isBar(image.pixel(step.barEnd - 1, bottom)));

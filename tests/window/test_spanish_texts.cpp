@@ -88,8 +88,8 @@ void SpanishTextsTest::boxButtons() {
         };
     };
     answers.then(noteButtons(question)).then(noteButtons(report));
-    window.services().showMessage("¿Desea continuar?", MsgButtons::YesNo, MsgIcon::Question, " Morvane");
-    window.services().showMessage("Hecho.", MsgButtons::Ok, MsgIcon::Information, "  Morvane");
+    window.services().showMessage(MessageKind::question, "¿Desea continuar?", BoxButtons::yesNo, BoxIcon::question, " Morvane");
+    window.services().showMessage(MessageKind::notice, "Hecho.", BoxButtons::ok, BoxIcon::information, "  Morvane");
     QVERIFY(answers.waitUntilAnswered());
     question.sort();
     QCOMPARE(question, QStringList({"No", "Sí"}));

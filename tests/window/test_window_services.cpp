@@ -12,11 +12,11 @@
 
 using namespace zelvo;
 using zelvo::test::ModalAnswerer;
-using Buttons = QList<QMessageBox::StandardButton>;
+using QtButtons = QList<QMessageBox::StandardButton>;
 
-Q_DECLARE_METATYPE(zelvo::MsgButtons)
-Q_DECLARE_METATYPE(zelvo::MsgIcon)
-Q_DECLARE_METATYPE(zelvo::MsgResult)
+Q_DECLARE_METATYPE(zelvo::BoxButtons)
+Q_DECLARE_METATYPE(zelvo::BoxIcon)
+Q_DECLARE_METATYPE(zelvo::Answer)
 Q_DECLARE_METATYPE(zelvo::EngineOption)
 
 class WindowServicesTest : public QObject {
@@ -32,61 +32,61 @@ private slots:
 };
 
 void WindowServicesTest::messageBoxShowsExactlyWhatItIsGiven_data() {
-    QTest::addColumn<MsgButtons>("buttons");
-    QTest::addColumn<MsgIcon>("icon");
+    QTest::addColumn<BoxButtons>("buttons");
+    QTest::addColumn<BoxIcon>("icon");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QMessageBox::StandardButton>("press");
     QTest::addColumn<QString>("shownText");
     QTest::addColumn<QMessageBox::Icon>("shownIcon");
-    QTest::addColumn<Buttons>("shownButtons");
+    QTest::addColumn<QtButtons>("shownButtons");
     QTest::addColumn<QMessageBox::StandardButton>("defaultButton");
-    QTest::addColumn<MsgResult>("result");
-    const Buttons yesNo{QMessageBox::Yes, QMessageBox::No};
+    QTest::addColumn<Answer>("result");
+    const QtButtons yesNo{QMessageBox::Yes, QMessageBox::No};
     QTest::newRow("stop box, CR LF breaks the line")
-        << MsgButtons::Ok << MsgIcon::Critical << "  Morvane"
+        << BoxButtons::ok << BoxIcon::critical << "  Morvane"
         << "Lo siento, NO puedo escribir en  /x !\r\nSegunda" << QMessageBox::Ok
         << "Lo siento, NO puedo escribir en  /x !\nSegunda" << QMessageBox::Critical
-        << Buttons{QMessageBox::Ok} << QMessageBox::Ok << MsgResult::Ok;
+        << QtButtons{QMessageBox::Ok} << QMessageBox::Ok << Answer::ok;
     QTest::newRow("information box, LF alone")
-        << MsgButtons::Ok << MsgIcon::Information << "  Morvane"
+        << BoxButtons::ok << BoxIcon::information << "  Morvane"
         << "Trabajo terminado.\nSe ha recreado el archivo original." << QMessageBox::Ok
         << "Trabajo terminado.\nSe ha recreado el archivo original." << QMessageBox::Information
-        << Buttons{QMessageBox::Ok} << QMessageBox::Ok << MsgResult::Ok;
+        << QtButtons{QMessageBox::Ok} << QMessageBox::Ok << Answer::ok;
     QTest::newRow("question, Yes is default, answered Yes")
-        << MsgButtons::YesNo << MsgIcon::Question << " Confirme Operación"
+        << BoxButtons::yesNo << BoxIcon::question << " Confirme Operación"
         << "¿Desea cortar el archivo /a?" << QMessageBox::Yes << "¿Desea cortar el archivo /a?"
-        << QMessageBox::Question << yesNo << QMessageBox::Yes << MsgResult::Yes;
+        << QMessageBox::Question << yesNo << QMessageBox::Yes << Answer::yes;
     QTest::newRow("exclamation, answered No")
-        << MsgButtons::YesNo << MsgIcon::Exclamation << " Morvane"
+        << BoxButtons::yesNo << BoxIcon::exclamation << " Morvane"
         << "Los cortes seran guardados en: /d/\r\n\r\nDesea continuar con la operación?"
         << QMessageBox::No << "Los cortes seran guardados en: /d/\n\nDesea continuar con la operación?"
-        << QMessageBox::Warning << yesNo << QMessageBox::Yes << MsgResult::No;
+        << QMessageBox::Warning << yesNo << QMessageBox::Yes << Answer::no;
     QTest::newRow("question, No is default")
-        << MsgButtons::YesNoDefaultNo << MsgIcon::Question << "  Confirme Operación"
+        << BoxButtons::yesNoDefaultNo << BoxIcon::question << "  Confirme Operación"
         << "¿Desea sobre-escribirlo?" << QMessageBox::Yes << "¿Desea sobre-escribirlo?"
-        << QMessageBox::Question << yesNo << QMessageBox::No << MsgResult::Yes;
-    QTest::newRow("no icon") << MsgButtons::Ok << MsgIcon::None << " Zelvo v3.1" << "Hola"
+        << QMessageBox::Question << yesNo << QMessageBox::No << Answer::yes;
+    QTest::newRow("no icon") << BoxButtons::ok << BoxIcon::none << " Zelvo v3.1" << "Hola"
                              << QMessageBox::Ok << "Hola" << QMessageBox::NoIcon
-                             << Buttons{QMessageBox::Ok} << QMessageBox::Ok << MsgResult::Ok;
+                             << QtButtons{QMessageBox::Ok} << QMessageBox::Ok << Answer::ok;
 }
 
 void WindowServicesTest::messageBoxShowsExactlyWhatItIsGiven() {
-    QFETCH(MsgButtons, buttons);
-    QFETCH(MsgIcon, icon);
+    QFETCH(BoxButtons, buttons);
+    QFETCH(BoxIcon, icon);
     QFETCH(QString, title);
     QFETCH(QString, text);
     QFETCH(QMessageBox::StandardButton, press);
     QFETCH(QString, shownText);
     QFETCH(QMessageBox::Icon, shownIcon);
-    QFETCH(Buttons, shownButtons);
+    QFETCH(QtButtons, shownButtons);
     QFETCH(QMessageBox::StandardButton, defaultButton);
-    QFETCH(MsgResult, result);
+    QFETCH(Answer, result);
     FrmMain frm;
     ModalAnswerer answerer;
     answerer.press(press);
-    const MsgResult answer =
-        frm.services().showMessage(text.toStdString(), buttons, icon, title.toStdString());
+    const Answer answer =
+        frm.services().showMessage(MessageKind::notice, text.toStdString(), buttons, icon, title.toStdString());
     QCOMPARE(answer, result);
     QCOMPARE(answerer.seen().size(), size_t(1));
     const auto& seen = answerer.seen()[0];
@@ -138,10 +138,10 @@ void WindowServicesTest::browseForFolderUsesTheTitle() {
 void WindowServicesTest::optionsReadThePanelsCheckBoxes_data() {
     QTest::addColumn<EngineOption>("option");
     QTest::addColumn<QString>("checkBox");
-    QTest::newRow("chkCrc") << EngineOption::chkCrc << "chkCrc";
-    QTest::newRow("CheckDest") << EngineOption::CheckDest << "CheckDest";
-    QTest::newRow("chkCrcJoin") << EngineOption::chkCrcJoin << "chkCrcJoin";
-    QTest::newRow("chkDelete(1)") << EngineOption::chkDelete1 << "chkDelete(1)";
+    QTest::newRow("chkCrc") << EngineOption::storeCrc << "chkCrc";
+    QTest::newRow("CheckDest") << EngineOption::rebuildBesideParts << "CheckDest";
+    QTest::newRow("chkCrcJoin") << EngineOption::checkCrc << "chkCrcJoin";
+    QTest::newRow("chkDelete(1)") << EngineOption::deleteParts << "chkDelete(1)";
 }
 
 void WindowServicesTest::optionsReadThePanelsCheckBoxes() {

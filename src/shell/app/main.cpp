@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Form_Load.h"
+#include "shell/startup.h"
 #include "shell/single_instance.h"
 #include "window/FrmMain.h"
 #include "window/SpanishTexts.h"

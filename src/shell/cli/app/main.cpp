@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/cli/CommandLine.h"
-#include "shell/cli/Commands.h"
+#include "shell/cli/command_line.h"
+#include "shell/cli/commands.h"
 
 namespace {
 

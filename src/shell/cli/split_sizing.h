@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/cli/CommandLine.h"
+#include "shell/cli/command_line.h"
 
 namespace zelvo::cli {
 

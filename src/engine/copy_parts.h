@@ -11,14 +11,14 @@
 namespace zelvo {
 
 // Copies part 0 after its first headerLength bytes, then parts 1..n whole, into rebuilt (an
-// open file, left open), with progress in barra (percentage of size), the medium prompts for a
+// open file, left open), with progress in the join box (percentage of size), the medium prompts for a
 // vanished part and cancelRequested polled after every chunk. Parts are read only when they
 // are regular files of their own (no links). Good when all was written, cancelled when the
 // user cancelled, failed with a clear text for a file-system failure. When crc32 is given it
 // receives the CRC-32 of all bytes written, taken while copying; where the copy shared blocks
 // with the parts instead, it is read from the rebuilt file after the copy, and only when
-// chkCrcJoin (read then, when the check begins) is on.
-Outcome copiar_partes(WindowServices& services, const std::string& base, std::int64_t headerLength, int n,
+// checkCrc (read then, when the check begins) is on.
+Outcome CopyParts(WindowServices& services, const std::string& base, std::int64_t headerLength, int n,
                       OpenFile& rebuilt, std::int64_t size, std::uint32_t* crc32 = nullptr);
 
 }  // namespace zelvo

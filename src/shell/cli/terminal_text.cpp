@@ -1,4 +1,4 @@
-#include "shell/cli/TerminalText.h"
+#include "shell/cli/terminal_text.h"
 
 #include <cstdio>
 

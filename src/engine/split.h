@@ -7,8 +7,8 @@
 namespace zelvo {
 
 // Cuts request.source into parts of request.partSize bytes in request.destinationFolder, named
-// request.baseName + "." + k. Reads chkCrc through the services when the checksum step begins,
-// draws progress in picProgress and honours cancelRequested after every chunk. The outcome's
+// request.baseName + "." + k. Reads storeCrc through the services when the checksum step begins,
+// draws progress in the split box and honours cancelRequested after every chunk. The outcome's
 // text is "good" or the text to show the user; on success it carries the number of parts, the
 // start and end times, the source's state when the split began, and whether the CRC-32 taken
 // is one the header's field cannot record. Sources and parts of any length are cut; beyond
@@ -20,6 +20,6 @@ namespace zelvo {
 // of that base (see ClearOlderParts). Parts are created new, never through a link, with the
 // source's permission bits (less the umask). After a cancel or a file-system failure the parts
 // written so far stay on disk.
-SplitOutcome SplitFiles(WindowServices& services, const SplitRequest& request);
+SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request);
 
 }  // namespace zelvo

@@ -1,4 +1,4 @@
-#include "shell/cli/ProgressLine.h"
+#include "shell/cli/progress_line.h"
 
 #include <algorithm>
 

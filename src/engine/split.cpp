@@ -1,4 +1,4 @@
-#include "engine/SplitFiles.h"
+#include "engine/split.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/DrawProgress.h"
+#include "engine/draw_progress.h"
 #include "engine/chunk_step.h"
 #include "engine/file_io.h"
 #include "engine/part_copier.h"
@@ -49,7 +49,7 @@ public:
     Splitter(WindowServices& services, OpenFile source, OpenFile part0, std::int64_t sourceLength,
              std::int64_t partSize, bool withCrc, mode_t mode)
         : sourceLength_(sourceLength), partSize_(partSize), withCrc_(withCrc), mode_(mode), copier_(withCrc, true),
-          step_(services, ProgressBox::picProgress, sourceLength), source_(std::move(source)),
+          step_(services, ProgressBox::split, sourceLength), source_(std::move(source)),
           part0_(std::move(part0)) {}
 
     // Writes all parts: good, cancelled, or failed with the failure's text.
@@ -178,7 +178,7 @@ Outcome prepareFirstPart(const std::string& base, int lastPart, mode_t mode, Ope
 
 }  // namespace
 
-SplitOutcome SplitFiles(WindowServices& services, const SplitRequest& request) {
+SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {
     cancelRequested = false;
     if (!FileExists(request.source)) return {Outcome::refused(texts::kSourceMissing)};
     const std::int64_t partSize = request.partSize;
@@ -210,13 +210,11 @@ SplitOutcome SplitFiles(WindowServices& services, const SplitRequest& request) {
     Outcome prepared = prepareFirstPart(base, lastPart, partMode, part0);
     if (!prepared.good()) return {prepared};
 
-    bool withCrc = services.option(EngineOption::chkCrc);
-    std::int16_t zero = 0;
-    DrawProgress(services, zero, ProgressBox::picProgress);
+    bool withCrc = services.option(EngineOption::storeCrc);
+    DrawProgress(services, 0, ProgressBox::split);
     Splitter splitter(services, std::move(source), std::move(part0), sourceLength, partSize, withCrc, partMode);
     Outcome written = splitter.run(base, header);
-    zero = 0;
-    DrawProgress(services, zero, ProgressBox::picProgress);
+    DrawProgress(services, 0, ProgressBox::split);
     if (written.kind == OutcomeKind::cancelled) cancelRequested = false;
     if (!written.good()) return {written};
 

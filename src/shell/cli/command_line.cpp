@@ -1,9 +1,9 @@
-#include "shell/cli/CommandLine.h"
+#include "shell/cli/command_line.h"
 
 #include <map>
 #include <string_view>
 
-#include "shell/cli/PartSizeText.h"
+#include "shell/cli/part_size_text.h"
 
 #ifndef ZELVO_VERSION
 #error "the build defines ZELVO_VERSION"

@@ -1,10 +1,10 @@
-#include "engine/copiar_partes.h"
+#include "engine/copy_parts.h"
 
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/DrawProgress.h"
+#include "engine/draw_progress.h"
 #include "engine/checksum_reader.h"
 #include "engine/chunk_step.h"
 #include "engine/file_io.h"
@@ -28,11 +28,11 @@ Medium waitForPart(WindowServices& services, const std::string& base, int k) {
         for (int tries = 1; tries <= kChecksPerCycle; ++tries) {
             if (PartPresent(base, k)) return Medium::present;
             if (tries < kChecksPerCycle)
-                services.showMessage(texts::kInsertMedium, MsgButtons::Ok, MsgIcon::Information, texts::kMakerTitle);
+                services.showMessage(MessageKind::insertMedium, texts::kInsertMedium, BoxButtons::ok, BoxIcon::information, texts::kMakerTitle);
         }
-        MsgResult answer =
-            services.showMessage(texts::kMediumNotFound, MsgButtons::YesNo, MsgIcon::Question, texts::kMakerTitle);
-        if (answer == MsgResult::Yes) return Medium::cancelled;
+        Answer answer =
+            services.showMessage(MessageKind::mediumMissing, texts::kMediumNotFound, BoxButtons::yesNo, BoxIcon::question, texts::kMakerTitle);
+        if (answer == Answer::yes) return Medium::cancelled;
     }
 }
 
@@ -40,7 +40,7 @@ class PartJoiner {
 public:
     PartJoiner(WindowServices& services, OpenFile& rebuilt, std::int64_t size)
         : services_(services), rebuilt_(rebuilt), copier_(true, true, PartCopier::SharedBytes::leftOut),
-          step_(services, ProgressBox::barra, size) {}
+          step_(services, ProgressBox::join, size) {}
 
     // The copy of the whole set: good when all was written, cancelled, or failed.
     Outcome run(const std::string& base, std::int64_t headerLength, int n) {
@@ -89,20 +89,19 @@ private:
 
 }  // namespace
 
-Outcome copiar_partes(WindowServices& services, const std::string& base, std::int64_t headerLength, int n,
+Outcome CopyParts(WindowServices& services, const std::string& base, std::int64_t headerLength, int n,
                       OpenFile& rebuilt, std::int64_t size, std::uint32_t* crc32) {
     PartJoiner joiner(services, rebuilt, size);
     Outcome result = joiner.run(base, headerLength, n);
     if (crc32) *crc32 = joiner.crc();
     // Blocks shared with the parts were never read; the check, when it is on, reads them now
     // from the rebuilt file in one pass (no progress steps: the bar already shows the copy done).
-    if (crc32 && result.good() && !joiner.crcCoversAll() && services.option(EngineOption::chkCrcJoin)) {
+    if (crc32 && result.good() && !joiner.crcCoversAll() && services.option(EngineOption::checkCrc)) {
         *crc32 = 0;
         if (FileResult error = ChecksumFile(rebuilt, *crc32)) result = Outcome::failed(error->text());
     }
     if (result.kind == OutcomeKind::cancelled) {
-        std::int16_t zero = 0;
-        DrawProgress(services, zero, ProgressBox::barra);
+        DrawProgress(services, 0, ProgressBox::join);
         cancelRequested = false;
     }
     return result;

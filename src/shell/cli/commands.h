@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/cli/CommandLine.h"
+#include "shell/cli/command_line.h"
 
 namespace zelvo::cli {
 

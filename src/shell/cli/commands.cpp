@@ -1,4 +1,4 @@
-#include "shell/cli/Commands.h"
+#include "shell/cli/commands.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,18 +8,18 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/SplitFiles.h"
+#include "engine/split.h"
 #include "engine/part_format.h"
 #include "engine/part_set.h"
 #include "engine/path_helpers.h"
-#include "engine/pegazelvoori.h"
+#include "engine/join.h"
 #include "engine/text_helpers.h"
 #include "engine/texts.h"
-#include "shell/cli/InfoJson.h"
-#include "shell/cli/InterruptSignal.h"
-#include "shell/cli/SplitSizing.h"
-#include "shell/cli/TerminalServices.h"
-#include "shell/cli/TerminalText.h"
+#include "shell/cli/info_json.h"
+#include "shell/cli/interrupt_signal.h"
+#include "shell/cli/split_sizing.h"
+#include "shell/cli/terminal_services.h"
+#include "shell/cli/terminal_text.h"
 
 namespace zelvo::cli {
 namespace {
@@ -124,7 +124,7 @@ int runSplit(const SplitRequest& request) {
     }
 
     TerminalSettings settings = terminalSettings(request.quiet);
-    settings.options[EngineOption::chkCrc] = request.crc;
+    settings.options[EngineOption::storeCrc] = request.crc;
     TerminalServices services(std::move(settings));
 
     const SplitPartSize size = partSizeOfSplit(request);
@@ -132,7 +132,7 @@ int runSplit(const SplitRequest& request) {
     const zelvo::SplitRequest split{request.file, request.destination.value_or(folderOf(request.file)), baseName,
                                     size.bytes};
     armInterruptHandler();
-    const SplitOutcome outcome = SplitFiles(services, split);
+    const SplitOutcome outcome = SplitFile(services, split);
     services.endProgress();
     if (!outcome.good()) {
         const std::string advice = tooManyPartsAdvice(request.file, size.bytes);
@@ -157,16 +157,16 @@ int runJoin(const JoinRequest& request) {
         return kExitFailure;
     }
     TerminalSettings settings = terminalSettings(request.quiet);
-    settings.options[EngineOption::CheckDest] = !request.destination;
-    settings.options[EngineOption::chkCrcJoin] = request.checkCrc;
+    settings.options[EngineOption::rebuildBesideParts] = !request.destination;
+    settings.options[EngineOption::checkCrc] = request.checkCrc;
     settings.noticeUncheckedSet = request.checkCrcAsked;
-    settings.options[EngineOption::chkDelete1] = request.deleteParts;
+    settings.options[EngineOption::deleteParts] = request.deleteParts;
     settings.browsedFolder = request.destination;
     settings.assumeYes = request.assumeYes;
     TerminalServices services(std::move(settings));
 
     armInterruptHandler();
-    const JoinOutcome outcome = pegazelvoori(services, {withFolder(request.part0)});
+    const JoinOutcome outcome = JoinParts(services, {withFolder(request.part0)});
     services.endProgress();
     if (!outcome.good()) return reportFailure(outcome);
     if (!request.quiet) printOut(std::string(texts::kJobDone) + "\n" + texts::kRebuilt);
@@ -206,7 +206,7 @@ int runVerify(const VerifyRequest& request) {
     const std::string& part0 = request.part0;
     if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
     TerminalSettings settings = terminalSettings(request.quiet);
-    settings.options[EngineOption::chkCrcJoin] = request.checkCrc;
+    settings.options[EngineOption::checkCrc] = request.checkCrc;
     TerminalServices services(std::move(settings));
     const Outcome outcome = VerifyPartSet(services, withFolder(part0));
     services.endProgress();

@@ -1,4 +1,4 @@
-#include "engine/AskDestinationFolder.h"
+#include "engine/ask_destination_folder.h"
 
 #include "engine/path_helpers.h"
 #include "engine/texts.h"
@@ -10,11 +10,11 @@ std::string AskDestinationFolder(WindowServices& services) {
         std::string folder = services.browseForFolder(texts::kChooseDestination);
         if (folder.empty()) return "";
         if (CanWriteFolder(folder)) return folder;
-        MsgResult answer =
-            services.showMessage(texts::kNoWriteAccess, MsgButtons::YesNo, MsgIcon::Question, texts::kMakerTitle);
+        Answer answer =
+            services.showMessage(MessageKind::noWriteAccess, texts::kNoWriteAccess, BoxButtons::yesNo, BoxIcon::question, texts::kMakerTitle);
         // Only an explicit No asks again; any other answer gives up, so a front end that
         // cannot ask never loops.
-        if (answer != MsgResult::No) return "";
+        if (answer != Answer::no) return "";
     }
 }
 

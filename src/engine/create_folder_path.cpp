@@ -1,4 +1,4 @@
-#include "engine/CreateFolderPath.h"
+#include "engine/create_folder_path.h"
 
 #include <sys/stat.h>
 

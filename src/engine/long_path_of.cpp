@@ -1,4 +1,4 @@
-#include "engine/LongPathOf.h"
+#include "engine/long_path_of.h"
 
 #include <filesystem>
 #include <system_error>

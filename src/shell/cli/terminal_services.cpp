@@ -1,5 +1,4 @@
-#include "shell/cli/TerminalServices.h"
-#include "engine/texts.h"
+#include "shell/cli/terminal_services.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -8,19 +7,10 @@
 #include <cerrno>
 
 #include "engine/shared_values.h"
-#include "shell/cli/TerminalText.h"
+#include "shell/cli/terminal_text.h"
 
 namespace zelvo::cli {
 namespace {
-
-// The join's overwrite question is the one question whose Yes lets work go on; every other
-// question of the engines asks whether to cancel, so Yes there gives up.
-// The write-test question after the one folder --dest gave: nothing else can be offered.
-const std::string kNoAccessPrefix = "No tiene acceso";
-// The join's notice that a set cut without a checksum cannot be checked.
-
-// The medium prompts of the join ask for Enter once the part is back.
-const std::string kEnterMarker = "[Enter]";
 
 // Waits for input on standard input; false when cancelRequested is set meanwhile.
 bool waitForInput() {
@@ -53,7 +43,7 @@ void printBox(const std::string& text) {
 
 }  // namespace
 
-std::optional<MsgResult> readYesNo(std::FILE* prompt) {
+std::optional<Answer> readYesNo(std::FILE* prompt) {
     for (;;) {
         std::fputs(" [s/n] ", prompt);
         std::fflush(prompt);
@@ -63,44 +53,46 @@ std::optional<MsgResult> readYesNo(std::FILE* prompt) {
         const char answer = first == std::string::npos
                                 ? '\0'
                                 : static_cast<char>(std::tolower(static_cast<unsigned char>((*line)[first])));
-        if (answer == 's' || answer == 'y') return MsgResult::Yes;
-        if (answer == 'n') return MsgResult::No;
+        if (answer == 's' || answer == 'y') return Answer::yes;
+        if (answer == 'n') return Answer::no;
     }
 }
 
 TerminalServices::TerminalServices(TerminalSettings settings)
     : settings_(std::move(settings)), progress_(stderr, settings_.showProgress) {}
 
-MsgResult TerminalServices::showMessage(const std::string& text, MsgButtons buttons, MsgIcon,
-                                        const std::string& title) {
-    if (title == texts::kSkippingCheckTitle && !settings_.noticeUncheckedSet) return MsgResult::Ok;
+Answer TerminalServices::showMessage(MessageKind kind, const std::string& text, BoxButtons buttons, BoxIcon,
+                                     const std::string&) {
+    if (kind == MessageKind::uncheckedSet && !settings_.noticeUncheckedSet) return Answer::ok;
     progress_.clear();
-    if (buttons != MsgButtons::Ok) return answerQuestion(text, title);
+    if (buttons != BoxButtons::ok) return answerQuestion(kind, text);
     std::fputs(terminalLine(text).c_str(), stderr);
-    if (text.find(kEnterMarker) != std::string::npos) waitForEnter();
-    return MsgResult::Ok;
+    if (kind == MessageKind::insertMedium) waitForEnter();
+    return Answer::ok;
 }
 
-MsgResult TerminalServices::answerQuestion(const std::string& text, const std::string& title) {
-    const bool overwrite = title == texts::kConfirmTitle;
-    // Without a person to ask, keep what exists and give up on what cannot go on.
-    const MsgResult unattended = overwrite ? MsgResult::No : MsgResult::Yes;
+Answer TerminalServices::answerQuestion(MessageKind kind, const std::string& text) {
+    // The overwrite question is the one question whose Yes lets work go on; every other question
+    // of the engines asks whether to cancel, so Yes there gives up. Without a person to ask, keep
+    // what exists and give up on what cannot go on.
+    const bool overwrite = kind == MessageKind::confirmOverwrite;
+    const Answer unattended = overwrite ? Answer::no : Answer::yes;
     printBox(text);
     // The folder --dest named cannot be written and there is no other to offer: the question is
     // not put, so no answer is shown as if someone had given it.
-    if (text.starts_with(kNoAccessPrefix)) {
+    if (kind == MessageKind::noWriteAccess) {
         std::fputs("\n", stderr);
-        return MsgResult::Yes;
+        return Answer::yes;
     }
-    MsgResult answer = unattended;
+    Answer answer = unattended;
     if (overwrite && settings_.assumeYes && !zelvo::cancelRequested.load()) {
-        answer = MsgResult::Yes;
+        answer = Answer::yes;
     } else if (settings_.interactive && !zelvo::cancelRequested.load()) {
-        const std::optional<MsgResult> typed = readYesNo(stderr);
+        const std::optional<Answer> typed = readYesNo(stderr);
         if (!typed) std::fputs("\n", stderr);
         return typed && !zelvo::cancelRequested.load() ? *typed : unattended;
     }
-    std::fputs(answer == MsgResult::Yes ? " [s/n] s\n" : " [s/n] n\n", stderr);
+    std::fputs(answer == Answer::yes ? " [s/n] s\n" : " [s/n] n\n", stderr);
     return answer;
 }
 

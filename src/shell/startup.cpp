@@ -1,4 +1,4 @@
-#include "shell/Form_Load.h"
+#include "shell/startup.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,7 +9,6 @@
 #include "shell/command_line.h"
 #include "shell/single_instance.h"
 #include "shell/xdg_integration.h"
-#include "window/DrawnButton.h"
 #include "window/FrmMain.h"
 #include "window/SplitPanel.h"
 
@@ -59,9 +58,9 @@ StartOutcome Form_Load(FrmMain& frmMain, SingleInstance& instance,
         SetUpWindow(frmMain);
         return StartOutcome::WindowShown;
     }
-    DrawnButton* cancelButton = frmMain.Fra_cortar->b_Xcancelar;
+    SplitPanel* splitPanel = frmMain.Fra_cortar;
     RunCommandLine(frmMain.services(), arguments.front(),
-                   [cancelButton](bool visible) { cancelButton->setVisible(visible); });
+                   [splitPanel](bool visible) { splitPanel->setCancelVisible(visible); });
     frmMain.close();
     return StartOutcome::CommandLineRun;
 }

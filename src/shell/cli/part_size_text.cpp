@@ -1,4 +1,4 @@
-#include "shell/cli/PartSizeText.h"
+#include "shell/cli/part_size_text.h"
 
 #include <cctype>
 #include <cstddef>

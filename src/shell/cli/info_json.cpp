@@ -1,4 +1,4 @@
-#include "shell/cli/InfoJson.h"
+#include "shell/cli/info_json.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -8,16 +8,16 @@
 #include <string>
 
 #include "engine/window_services.h"
-#include "shell/cli/ProgressLine.h"
+#include "shell/cli/progress_line.h"
 
 namespace zelvo::cli {
 
 struct TerminalSettings {
     // zelvo-cli stores and checks the CRC-32 unless told not to; the join rebuilds next to part 0.
-    std::map<EngineOption, bool> options{{EngineOption::chkCrc, true},
-                                         {EngineOption::CheckDest, true},
-                                         {EngineOption::chkCrcJoin, true},
-                                         {EngineOption::chkDelete1, false}};
+    std::map<EngineOption, bool> options{{EngineOption::storeCrc, true},
+                                         {EngineOption::rebuildBesideParts, true},
+                                         {EngineOption::checkCrc, true},
+                                         {EngineOption::deleteParts, false}};
     // What the folder browser returns the first time it is asked; afterwards it gives up ("").
     std::optional<std::string> browsedFolder;
     // Answers the overwrite question Yes without asking.
@@ -35,7 +35,7 @@ class TerminalServices : public WindowServices {
 public:
     explicit TerminalServices(TerminalSettings settings);
 
-    MsgResult showMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
+    Answer showMessage(MessageKind kind, const std::string& text, BoxButtons buttons, BoxIcon icon,
                           const std::string& title) override;
     void drawProgressBox(std::int16_t percentage, ProgressBox box) override;
     void copyProgress(std::uint64_t done, std::uint64_t total) override;
@@ -51,7 +51,7 @@ public:
     void endProgress() { progress_.clear(); }
 
 private:
-    MsgResult answerQuestion(const std::string& text, const std::string& title);
+    Answer answerQuestion(MessageKind kind, const std::string& text);
     void waitForEnter();
 
     TerminalSettings settings_;
@@ -61,6 +61,6 @@ private:
 // Reads one answer line from standard input while cancelRequested stays clear: Yes for a line
 // starting with "s" or "y", No for "n"; asks again on anything else. Empty on end of input or
 // when cancelRequested gets set.
-std::optional<MsgResult> readYesNo(std::FILE* prompt);
+std::optional<Answer> readYesNo(std::FILE* prompt);
 
 }  // namespace zelvo::cli

@@ -1,4 +1,4 @@
-#include "shell/cli/InterruptSignal.h"
+#include "shell/cli/interrupt_signal.h"
 
 #include <csignal>
 

@@ -1,11 +1,11 @@
-#include "engine/pegazelvoori.h"
+#include "engine/join.h"
 
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "engine/AskDestinationFolder.h"
-#include "engine/DrawProgress.h"
-#include "engine/copiar_partes.h"
+#include "engine/ask_destination_folder.h"
+#include "engine/draw_progress.h"
+#include "engine/copy_parts.h"
 #include "engine/file_io.h"
 #include "engine/part_format.h"
 #include "engine/part_set.h"
@@ -20,7 +20,7 @@ namespace {
 // The folder of the rebuilt file, ending in "/"; empty with the result text when there is none.
 std::string chooseFolder(WindowServices& services, const std::string& part0Path, std::string& failure) {
     std::string folder;
-    if (services.option(EngineOption::CheckDest)) {
+    if (services.option(EngineOption::rebuildBesideParts)) {
         folder = FolderOf(part0Path);
         if (!CanWriteFolder(folder)) {
             failure = texts::kCannotWriteThere;
@@ -67,10 +67,10 @@ mode_t permissionsOf(const std::string& part0) {
 // Asks whether to replace an existing rebuilt file; true when the user said Yes.
 bool confirmOverwrite(WindowServices& services, const std::string& name) {
     services.hideMainWindow();
-    MsgResult answer = services.showMessage(texts::OverwriteQuestion(name), MsgButtons::YesNo, MsgIcon::Question,
+    Answer answer = services.showMessage(MessageKind::confirmOverwrite, texts::OverwriteQuestion(name), BoxButtons::yesNo, BoxIcon::question,
                                             texts::kConfirmTitle);
     services.showMainWindow();
-    return answer == MsgResult::Yes;
+    return answer == Answer::yes;
 }
 
 // The length of an open file, or -1 when it cannot be read.
@@ -83,11 +83,11 @@ std::int64_t lengthOf(const OpenFile& file) {
 std::string checkRebuiltFile(WindowServices& services, const OpenFile& rebuilt, const PartHeader& header,
                              std::uint32_t crc) {
     std::string error = CheckRebuiltLength(lengthOf(rebuilt), header.size);
-    if (!error.empty() || !services.option(EngineOption::chkCrcJoin)) return error;
+    if (!error.empty() || !services.option(EngineOption::checkCrc)) return error;
     if (header.crcField >= kLowestCrcField)
         return CrcFieldValue(crc) == header.crcField ? "" : texts::kCrcMismatch;
     services.hideMainWindow();
-    services.showMessage(texts::kSplitWithoutCrc, MsgButtons::Ok, MsgIcon::Critical, texts::kSkippingCheckTitle);
+    services.showMessage(MessageKind::uncheckedSet, texts::kSplitWithoutCrc, BoxButtons::ok, BoxIcon::critical, texts::kSkippingCheckTitle);
     services.showMainWindow();
     return "";
 }
@@ -95,8 +95,7 @@ std::string checkRebuiltFile(WindowServices& services, const OpenFile& rebuilt, 
 // Ends a join with its outcome: the normal pointer again, and the bar back at 0 % when asked.
 JoinOutcome finishJoin(WindowServices& services, JoinOutcome outcome, bool resetProgress) {
     if (resetProgress) {
-        std::int16_t zero = 0;
-        DrawProgress(services, zero, ProgressBox::barra);
+        DrawProgress(services, 0, ProgressBox::join);
     }
     services.setBusyPointer(false);
     return outcome;
@@ -120,7 +119,7 @@ Outcome rebuildUnderTemporaryName(WindowServices& services, const std::string& b
     std::uint32_t crc = 0;
     // A set cut without a checksum has none to compare: no pass over shared blocks for it.
     const bool recorded = header.crcField >= kLowestCrcField;
-    Outcome copied = copiar_partes(services, base, header.headerLength, n, rebuilt, header.size,
+    Outcome copied = CopyParts(services, base, header.headerLength, n, rebuilt, header.size,
                                    recorded ? &crc : nullptr);
     if (!copied.good()) return copied;
     std::string error = checkRebuiltFile(services, rebuilt, header, crc);
@@ -132,7 +131,7 @@ Outcome rebuildUnderTemporaryName(WindowServices& services, const std::string& b
 
 }  // namespace
 
-JoinOutcome pegazelvoori(WindowServices& services, const JoinRequest& request) {
+JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request) {
     cancelRequested = false;
     std::string error = CheckPart0(request.part0Path);
     if (!error.empty()) return joinOutcome(Outcome::refused(error));
@@ -164,32 +163,17 @@ JoinOutcome pegazelvoori(WindowServices& services, const JoinRequest& request) {
     if (!rebuilt.good()) return finishJoin(services, joinOutcome(rebuilt, rebuiltPath), true);
 
     JoinOutcome outcome = joinOutcome({}, rebuiltPath);
-    if (services.option(EngineOption::chkDelete1)) outcome.partsKept = borrar_partes(base, n);
+    if (services.option(EngineOption::deleteParts)) outcome.partsKept = DeleteParts(base, n);
     return finishJoin(services, outcome, true);
 }
 
-std::vector<std::string> borrar_partes(const std::string& qnombre, int cantidad) {
+std::vector<std::string> DeleteParts(const std::string& base, int highestPart) {
     std::vector<std::string> kept;
-    for (int i = 0; i <= cantidad; ++i) {
-        std::string path = PartPath(qnombre, i);
+    for (int i = 0; i <= highestPart; ++i) {
+        std::string path = PartPath(base, i);
         if (FileExists(path) && !RemoveFile(path)) kept.push_back(path);
     }
     return kept;
-}
-
-std::string ponComa(const std::string& valor) {
-    std::string trimmed = TrimBlanks(valor);
-    if (trimmed.empty()) return "";
-    // Leading zeros to a whole number of groups of three.
-    std::string digits = std::string((3 - trimmed.size() % 3) % 3, '0') + trimmed;
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); i += 3) {
-        if (i > 0) grouped += ',';
-        grouped += digits.substr(i, 3);
-    }
-    auto firstDigit = grouped.find_first_not_of('0');
-    // Zero itself is shown as 0 rather than as nothing.
-    return firstDigit == std::string::npos ? "0" : grouped.substr(firstDigit);
 }
 
 }  // namespace zelvo

@@ -1,10 +1,10 @@
-#include "shell/cli/SplitSizing.h"
+#include "shell/cli/split_sizing.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 
-#include "engine/pegazelvoori.h"
+#include "engine/text_helpers.h"
 
 namespace zelvo::cli {
 namespace {
@@ -25,7 +25,7 @@ std::optional<std::int64_t> regularFileLength(const std::string& path) {
     return static_cast<std::int64_t>(info.st_size);
 }
 
-std::string withCommas(std::int64_t value) { return ponComa(std::to_string(value)); }
+std::string withCommas(std::int64_t value) { return GroupThousands(std::to_string(value)); }
 
 // "1 parte", "5 partes", "1,000 partes".
 std::string counted(std::int64_t count, const std::string& one, const std::string& many) {
