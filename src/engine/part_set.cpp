@@ -93,9 +93,13 @@ std::string CheckPart0(const std::string& givenPath) {
 
 std::string ShownPath(const std::string& path) {
     std::error_code ignored;
-    std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
     if (absolute.empty()) return path;
-    return absolute.lexically_normal().string();
+    // Only "." steps go: "a/link/.." need not be "a", so ".." stays for the kernel to follow.
+    std::filesystem::path shown;
+    for (const auto& step : absolute)
+        if (step != ".") shown /= step;
+    return shown.string();
 }
 
 std::string OpenSetForReading(const std::string& part0Path, SetForReading& set) {

@@ -44,8 +44,8 @@ struct SetForReading {
 // CheckPart0 and a corrupt header.
 std::string OpenSetForReading(const std::string& part0Path, SetForReading& set);
 
-// The path shown for a path the user gave: made absolute when relative, without "." or ".."
-// steps.
+// The path shown for a path the user gave: made absolute when relative, without "." steps (it
+// names the same file).
 std::string ShownPath(const std::string& path);
 
 // The number of the last part of the set part 0's header describes: ceil(size / partSize) − 1,
