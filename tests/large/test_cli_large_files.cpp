@@ -168,7 +168,8 @@ TEST_F(LargeFiles, InfoShowsSizesOfAnyLength) {
                         "header-length: " + std::to_string(header.size()) + "\n"
                         "parts-found: 1\n"
                         "parts-expected: 2\n"
-                        "status: Lo siento, NO puedo hallar el archivo [./enorme.bin.1]  La operacion se cancelara ......\n");
+                        "status: Lo siento, NO puedo hallar el archivo [" + work.file("enorme.bin.1") +
+                            "]  La operacion se cancelara ......\n");
 }
 
 }  // namespace
