@@ -10,9 +10,6 @@
 
 namespace zelvo::cli {
 
-// A split gives at most this many parts (base.0 to base.999).
-inline constexpr std::int64_t kMostParts = 1000;
-
 struct PartCountChoice {
     std::int64_t partSize = 0;
     std::int64_t parts = 0;
