@@ -66,31 +66,31 @@ const std::vector<OptionRule> kSplitOptions = {
     {'s', "size", true, setPartSize},
     {'b', "size", true, setPartSize},
     {'\0', "parts", true, setPartCount},
-    {'\0', "crc", false, setFlag<kSplit, &SplitRequest::crc, true>},
-    {'\0', "no-crc", false, setFlag<kSplit, &SplitRequest::crc, false>},
-    {'d', "dest", true, setText<kSplit, &SplitRequest::destination>},
-    {'n', "name", true, setText<kSplit, &SplitRequest::baseName>},
-    {'\0', "delete-source", false, setFlag<kSplit, &SplitRequest::deleteSource, true>},
-    {'q', "quiet", false, setFlag<kSplit, &SplitRequest::quiet, true>},
+    {'\0', "crc", false, setFlag<kSplit, &SplitArguments::crc, true>},
+    {'\0', "no-crc", false, setFlag<kSplit, &SplitArguments::crc, false>},
+    {'d', "dest", true, setText<kSplit, &SplitArguments::destination>},
+    {'n', "name", true, setText<kSplit, &SplitArguments::baseName>},
+    {'\0', "delete-source", false, setFlag<kSplit, &SplitArguments::deleteSource, true>},
+    {'q', "quiet", false, setFlag<kSplit, &SplitArguments::quiet, true>},
 };
 
 const std::vector<OptionRule> kJoinOptions = {
-    {'d', "dest", true, setText<kJoin, &JoinRequest::destination>},
+    {'d', "dest", true, setText<kJoin, &JoinArguments::destination>},
     {'\0', "check-crc", false, setCrcCheck<kJoin, true>},
     {'\0', "no-check-crc", false, setCrcCheck<kJoin, false>},
-    {'\0', "delete-parts", false, setFlag<kJoin, &JoinRequest::deleteParts, true>},
-    {'y', "yes", false, setFlag<kJoin, &JoinRequest::assumeYes, true>},
-    {'q', "quiet", false, setFlag<kJoin, &JoinRequest::quiet, true>},
+    {'\0', "delete-parts", false, setFlag<kJoin, &JoinArguments::deleteParts, true>},
+    {'y', "yes", false, setFlag<kJoin, &JoinArguments::assumeYes, true>},
+    {'q', "quiet", false, setFlag<kJoin, &JoinArguments::quiet, true>},
 };
 
 const std::vector<OptionRule> kVerifyOptions = {
     {'\0', "check-crc", false, setCrcCheck<kVerify, true>},
     {'\0', "no-check-crc", false, setCrcCheck<kVerify, false>},
-    {'q', "quiet", false, setFlag<kVerify, &VerifyRequest::quiet, true>},
+    {'q', "quiet", false, setFlag<kVerify, &VerifyArguments::quiet, true>},
 };
 
 const std::vector<OptionRule> kInfoOptions = {
-    {'\0', "json", false, setFlag<&CommandLine::info, &InfoRequest::json, true>},
+    {'\0', "json", false, setFlag<&CommandLine::info, &InfoArguments::json, true>},
 };
 
 const OptionRule* findLong(const std::vector<OptionRule>& rules, std::string_view name) {

@@ -89,7 +89,7 @@ int reportUsageError(const std::string& error) {
     return kExitUsage;
 }
 
-int runSplit(const SplitRequest& request) {
+int runSplit(const SplitArguments& request) {
     const std::string baseName = request.baseName.value_or(FileNameOf(request.file));
     if (request.baseName && !IsPlainFileName(baseName))
         return reportUsageError("el nombre base debe ser un nombre de archivo sin \"/\" ni \"\\\": " + baseName);
@@ -128,7 +128,7 @@ int runSplit(const SplitRequest& request) {
     return request.deleteSource ? deleteSource(request.file, split.destinationFolder, outcome.source) : kExitSuccess;
 }
 
-int runJoin(const JoinRequest& request) {
+int runJoin(const JoinArguments& request) {
     if (!IsPart0Path(request.part0))
         return reportUsageError("la parte 0 debe terminar en \".0\": " + request.part0);
     if (request.destination && request.destination->empty())
@@ -156,7 +156,7 @@ int runJoin(const JoinRequest& request) {
     return kExitSuccess;
 }
 
-int runInfo(const InfoRequest& request) {
+int runInfo(const InfoArguments& request) {
     const std::string& part0 = request.part0;
     if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
     const std::string refusal = CheckPart0(withFolder(part0));
@@ -184,7 +184,7 @@ int runInfo(const InfoRequest& request) {
     return kExitSuccess;
 }
 
-int runVerify(const VerifyRequest& request) {
+int runVerify(const VerifyArguments& request) {
     const std::string& part0 = request.part0;
     if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
     TerminalSettings settings = terminalSettings(request.quiet);

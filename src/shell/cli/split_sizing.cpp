@@ -47,7 +47,7 @@ std::optional<PartCountChoice> choosePartCount(std::int64_t length, std::int64_t
 
 std::int64_t smallestPartSizeWithinLimit(std::int64_t length) { return length / kMostParts + 1; }
 
-SplitPartSize partSizeOfSplit(const SplitRequest& request) {
+SplitPartSize partSizeOfSplit(const SplitArguments& request) {
     if (!request.partCount) return {request.partSize.value_or(kDefaultPartSize), ""};
     const std::int64_t wanted = *request.partCount;
     const std::optional<std::int64_t> length = RegularFileLength(request.file);
