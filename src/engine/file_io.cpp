@@ -23,6 +23,11 @@ bool isReplacedNotTruncated(const struct stat& entry) {
            (S_ISREG(entry.st_mode) && entry.st_nlink > 1);
 }
 
+std::optional<std::int64_t> regularLength(const struct stat& info) {
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
 constexpr int kNameTries = 100;
 constexpr std::size_t kRandomLength = 6;
 constexpr char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -165,7 +170,8 @@ FileResult OpenFile::createTemporaryIn(const Folder& folder, const std::string& 
     finalName_ = finalName;
     folderFd_ = ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
     if (folderFd_ < 0) return LastError(FileError::Action::create, path_);
-    FolderLock lock(folder);
+    FolderLock lock;
+    if (FileResult error = lock.lock(folder)) return error;
     RemoveStaleTemporaries(folder);
     fd_ = ::openat(folder.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     unnamed_ = fd_ >= 0;
@@ -212,7 +218,8 @@ FileResult OpenFile::renameIntoPlace(bool replace) {
     // The file system cannot refuse to replace within the rename (FUSE drivers without it): the
     // name is checked free under the folder's lock, which every run of the program takes to
     // create in the folder.
-    FolderLock lock(folderFd_);
+    FolderLock lock;
+    if (FileResult error = lock.lock(folderFd_, path_)) return error;
     struct stat existing {};
     if (::fstatat(folderFd_, to, &existing, AT_SYMLINK_NOFOLLOW) == 0)
         return FileError{FileError::Action::create, path_, EEXIST};
@@ -313,11 +320,6 @@ FileResult writeFullyAt(OpenFile& file, const void* buffer, std::size_t length, 
     return std::nullopt;
 }
 
-std::int64_t FileLength(const OpenFile& file) {
-    struct stat info {};
-    return ::fstat(file.fd(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
-}
-
 std::string UniqueName(const std::string& prefix) {
     static std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kNameCharacters - 2);
@@ -354,10 +356,16 @@ void RemoveStaleTemporaries(const Folder& folder) {
     ::closedir(entries);
 }
 
-std::int64_t FileLength(const std::string& path) {
+std::optional<std::int64_t> RegularFileLength(const std::string& path) {
     struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-    return static_cast<std::int64_t>(info.st_size);
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return regularLength(info);
+}
+
+std::optional<std::int64_t> RegularFileLength(const OpenFile& file) {
+    struct stat info {};
+    if (::fstat(file.fd(), &info) != 0) return std::nullopt;
+    return regularLength(info);
 }
 
 }  // namespace zelvo

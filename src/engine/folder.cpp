@@ -138,14 +138,16 @@ bool Folder::canWrite() const {
     return false;
 }
 
-FolderLock::FolderLock(int folderFd) {
+FileResult FolderLock::lock(int folderFd, const std::string& path) {
     // A descriptor of its own, so that the lock is this object's alone.
     fd_ = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) return;
+    if (fd_ < 0) return FileError{FileError::Action::lock, path, errno};
     int result = 0;
     do {
         result = ::flock(fd_, LOCK_EX);
     } while (result != 0 && errno == EINTR);
+    if (result != 0 && errno != ENOLCK && errno != EOPNOTSUPP) return FileError{FileError::Action::lock, path, errno};
+    return std::nullopt;
 }
 
 FolderLock::~FolderLock() {

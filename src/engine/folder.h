@@ -54,16 +54,20 @@ private:
     std::string path_;
 };
 
-// An exclusive advisory lock (flock) on a folder, held while the object lives; waits for another
-// holder to let go. Holds nothing where the file system keeps no locks.
+// An exclusive advisory lock (flock) on a folder, held from lock() while the object lives.
 class FolderLock {
 public:
-    explicit FolderLock(const Folder& folder) : FolderLock(folder.fd()) {}
-    // The lock on the folder open at folderFd.
-    explicit FolderLock(int folderFd);
+    FolderLock() = default;
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
+
+    // Takes the lock, waiting for another holder to let go. A folder that cannot be locked comes
+    // back with the system's reason; where its file system keeps no locks, nothing is held and
+    // nothing is reported.
+    FileResult lock(const Folder& folder) { return lock(folder.fd(), folder.path()); }
+    // The same for the folder open at folderFd, named path in a failure.
+    FileResult lock(int folderFd, const std::string& path);
 
 private:
     int fd_ = -1;

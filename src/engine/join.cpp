@@ -78,7 +78,7 @@ bool confirmOverwrite(WindowServices& services, const std::string& name) {
 // The checks after the copy: length, then the CRC-32 when asked for.
 std::string checkRebuiltFile(WindowServices& services, const OpenFile& rebuilt, const PartHeader& header,
                              std::uint32_t crc) {
-    std::string error = CheckRebuiltLength(FileLength(rebuilt), header.size);
+    std::string error = CheckRebuiltLength(RegularFileLength(rebuilt).value_or(-1), header.size);
     if (!error.empty() || !services.option(EngineOption::checkCrc)) return error;
     if (header.crcField >= kLowestCrcField)
         return CrcFieldValue(crc) == header.crcField ? "" : texts::kCrcMismatch;
@@ -169,10 +169,12 @@ JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request) {
     return finishJoin(services, outcome, true);
 }
 
-std::vector<std::string> DeleteParts(const SetForReading& set, int highestPart) {
-    std::vector<std::string> kept;
-    for (int i = 0; i <= highestPart; ++i)
-        if (PartPresent(set, i) && set.folder.remove(set.partName(i))) kept.push_back(set.partPath(i));
+std::vector<FileError> DeleteParts(const SetForReading& set, int highestPart) {
+    std::vector<FileError> kept;
+    for (int i = 0; i <= highestPart; ++i) {
+        if (!PartPresent(set, i)) continue;
+        if (FileResult error = set.folder.remove(set.partName(i))) kept.push_back(*error);
+    }
     return kept;
 }
 

@@ -24,7 +24,7 @@ namespace zelvo {
 JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request);
 
 // Deletes parts 0 .. highestPart of set where they exist; returns the parts that exist but could
-// not be deleted.
-std::vector<std::string> DeleteParts(const SetForReading& set, int highestPart);
+// not be deleted, each with the system's reason.
+std::vector<FileError> DeleteParts(const SetForReading& set, int highestPart);
 
 }  // namespace zelvo

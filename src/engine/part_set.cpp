@@ -125,7 +125,7 @@ int LastPartNumber(const PartHeader& header) {
     if (header.partSize <= 0 || header.size < 0) return -1;
     if (header.size <= header.partSize) return 0;
     const std::int64_t last = (header.size - 1) / header.partSize;
-    return last > kHighestPartNumber ? -1 : static_cast<int>(last);
+    return last >= kMostParts ? -1 : static_cast<int>(last);
 }
 
 std::int64_t ExpectedDataLength(const PartHeader& header, int n, int k) {
@@ -149,7 +149,8 @@ std::string CheckWholeSet(const SetForReading& set, int& n) {
         const std::int64_t offset = k == 0 ? header.headerLength : 0;
         const auto info = set.folder.entry(set.partName(k));
         if (k > 0 && !info) return texts::MissingPart(set.partPath(k));
-        const std::int64_t length = k == 0 ? FileLength(set.part0) : static_cast<std::int64_t>(info->st_size);
+        const std::int64_t length =
+            k == 0 ? RegularFileLength(set.part0).value_or(-1) : static_cast<std::int64_t>(info->st_size);
         if (length - offset != ExpectedDataLength(header, n, k)) return texts::WrongPartLength(set.partPath(k), length);
     }
     return "";
@@ -160,7 +161,7 @@ bool PartPresent(const SetForReading& set, int k) { return set.folder.hasRegular
 int CountDataParts(const SetForReading& set) {
     int found = 0;
     int absent = 0;
-    for (int k = 1; k <= kHighestPartNumber; ++k) {
+    for (int k = 1; k < kMostParts; ++k) {
         if (PartPresent(set, k)) {
             ++found;
         } else if (++absent == kAbsencesThatEndTheSet) {

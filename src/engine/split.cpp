@@ -1,6 +1,7 @@
 #include "engine/split.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -97,7 +98,7 @@ std::string headerNameOf(const std::string& source) {
     std::error_code ignored;
     std::string path = std::filesystem::absolute(source, ignored).string();
     if (path.empty()) path = source;
-    std::string name = TrimBlanks(path.substr(path.rfind('/') + 1));
+    std::string name = TrimBlanks(FileNameOf(path));
     std::replace(name.begin(), name.end(), '\\', '_');
     return name;
 }
@@ -152,12 +153,17 @@ std::string checkLengths(std::int64_t partSize, std::int64_t sourceLength) {
     return "";
 }
 
-// Opens the source for the copy and notes what it is: info tells, at the end, whether it may
-// be deleted, and gives the parts their permission bits.
-FileResult openSource(const std::string& path, OpenFile& source, struct stat& info) {
-    if (FileResult error = source.openForReading(path)) return error;
-    if (::fstat(source.fd(), &info) != 0) return LastError(FileError::Action::read, path);
-    return std::nullopt;
+// Opens the source once, before any check, and notes what it is: info gives its length, its
+// identity and owner for the clearing, the parts their permission bits and, at the end, whether
+// the source may be deleted. Anything but a regular file is refused as missing.
+Outcome openSource(const std::string& path, OpenFile& source, struct stat& info) {
+    if (FileResult error = source.openForReading(path)) {
+        if (error->number == ENOENT || error->number == ENOTDIR) return Outcome::refused(texts::kSourceMissing);
+        return Outcome::failed(error->text());
+    }
+    if (::fstat(source.fd(), &info) != 0) return Outcome::failed(LastError(FileError::Action::read, path).text());
+    if (!S_ISREG(info.st_mode)) return Outcome::refused(texts::kSourceMissing);
+    return {};
 }
 
 // Checks, clears and creates part 0 while holding the destination folder's lock, then locks
@@ -165,7 +171,8 @@ FileResult openSource(const std::string& path, OpenFile& source, struct stat& in
 // refused, and splits of other base names into the folder wait only for this step. An older
 // part 0 stays locked in olderPart0 until the split ends.
 Outcome prepareFirstPart(const NewSet& set, mode_t mode, OpenFile& part0, OpenFile& olderPart0) {
-    FolderLock folderLock(set.folder);
+    FolderLock folderLock;
+    if (FileResult error = folderLock.lock(set.folder)) return Outcome::failed(error->text());
     Outcome cleared = ClearOlderParts(set, olderPart0);
     if (!cleared.good()) return cleared;
     if (FileResult error = part0.createExclusive(set.folder, PartPath(set.baseName, 0), mode))
@@ -178,18 +185,19 @@ Outcome prepareFirstPart(const NewSet& set, mode_t mode, OpenFile& part0, OpenFi
 
 SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {
     cancelRequested = false;
-    if (!FileExists(request.source)) return {Outcome::refused(texts::kSourceMissing)};
+    OpenFile source;
+    struct stat sourceInfo {};
+    if (Outcome opened = openSource(request.source, source, sourceInfo); !opened.good()) return {opened};
     const std::int64_t partSize = request.partSize;
     // A negative size would never advance the copy.
     if (partSize <= 0) return {Outcome::refused(texts::kWrongSize)};
-    std::int64_t sourceLength = FileLength(request.source);
-    if (sourceLength < 0) return {Outcome::failed(LastError(FileError::Action::read, request.source).text())};
+    const auto sourceLength = static_cast<std::int64_t>(sourceInfo.st_size);
     std::string refusal = checkLengths(partSize, sourceLength);
     if (!refusal.empty()) return {Outcome::refused(refusal)};
     SplitOutcome outcome;
     outcome.startTime = std::time(nullptr);
 
-    if (sourceLength / partSize >= kHighestPartNumber + 1) return {Outcome::refused(texts::kTooManyParts)};
+    if (sourceLength / partSize >= kMostParts) return {Outcome::refused(texts::kTooManyParts)};
     Folder folder;
     if (FileResult error = folder.open(request.destinationFolder)) return {Outcome::failed(error->text())};
 
@@ -198,9 +206,6 @@ SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {
     const int lastPart = static_cast<int>((sourceLength - 1) / partSize);
     refusal = checkBeforeClearing(folder, request.baseName, lastPart, name, header, partSize);
     if (!refusal.empty()) return {Outcome::refused(refusal)};
-    OpenFile source;
-    struct stat sourceInfo {};
-    if (FileResult error = openSource(request.source, source, sourceInfo)) return {Outcome::failed(error->text())};
     // Parts are never more readable than their source; the umask may narrow them further.
     const mode_t partMode = sourceInfo.st_mode & 0777;
     const NewSet set{folder, request.baseName, lastPart, sourceInfo.st_uid, sourceInfo.st_dev, sourceInfo.st_ino,
@@ -220,8 +225,6 @@ SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {
 
     outcome.partCount = splitter.partsWritten();
     outcome.source = SourceStateOf(sourceInfo);
-    // What the parts hold: a source whose length moved since it was measured is not this one.
-    outcome.source.length = sourceLength;
     outcome.crcNotRecordable = withCrc && splitter.crcField() < kLowestCrcField;
     services.setBusyPointer(false);
     outcome.endTime = std::time(nullptr);

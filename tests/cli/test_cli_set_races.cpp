@@ -24,10 +24,11 @@ constexpr std::int64_t kPartSize = 4 * 1024 * 1024;
 class SetRaces : public CliTest {
 protected:
     // Starts zelvo-cli and stops it once the file a join rebuilds in folder holds some bytes, and
-    // (when midPart) not a whole number of parts, so that a part is open and half read. Returns
-    // the stopped process and sets joined to the bytes written so far.
+    // (when midPartOf, the whole length, is given) not a whole number of parts nor all of them,
+    // so that a part is open and half read. Returns the stopped process and sets joined to the
+    // bytes written so far.
     CliProcess startAndStopWhileJoining(const std::vector<std::string>& arguments, const std::string& folder,
-                                        bool midPart, std::int64_t& joined) {
+                                        std::int64_t& joined, std::int64_t midPartOf = 0) {
         const CliProcess process = startCli(arguments, logs.path().string(), work.path().string());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (;;) {
@@ -37,7 +38,7 @@ protected:
             if (size > 0 && !ignored) {
                 kill(process.pid, SIGSTOP);
                 joined = static_cast<std::int64_t>(fs::file_size(rebuilt, ignored));
-                if (!ignored && (!midPart || joined % kPartSize != 0)) return process;
+                if (!ignored && (midPartOf == 0 || (joined % kPartSize != 0 && joined < midPartOf))) return process;
                 kill(process.pid, SIGCONT);
             }
             if (std::chrono::steady_clock::now() > deadline) {
@@ -71,7 +72,7 @@ TEST_F(SetRaces, AFolderSwappedDuringTheJoinLeadsNothingElsewhere) {
     writeFile(work.file("victim/big"), victim);
     std::int64_t joined = 0;
     const CliProcess join =
-        startAndStopWhileJoining({"join", "src/big.0", "-d", "out", "-y"}, work.file("out"), false, joined);
+        startAndStopWhileJoining({"join", "src/big.0", "-d", "out", "-y"}, work.file("out"), joined);
     fs::rename(work.path() / "out", work.path() / "out-moved");
     fs::create_directory_symlink(work.path() / "victim", work.path() / "out");
     kill(join.pid, SIGCONT);
@@ -91,7 +92,7 @@ TEST_F(SetRaces, ASplitIntoASetBeingJoinedIsRefused) {
     writeFile(work.file("b.bin"), randomBytes(30u << 20, 4));
     fs::create_directory(work.path() / "out");
     std::int64_t joined = 0;
-    const CliProcess join = startAndStopWhileJoining({"join", "set.0", "-d", "out"}, work.file("out"), false, joined);
+    const CliProcess join = startAndStopWhileJoining({"join", "set.0", "-d", "out"}, work.file("out"), joined);
     const CliResult split = run({"split", "b.bin", "-n", "set", "-s", std::to_string(kPartSize)});
     kill(join.pid, SIGCONT);
     const CliResult joinResult = finishCli(join);
@@ -123,11 +124,12 @@ TEST_F(SetRaces, APartChangedWhileItIsReadRefusesTheJoin) {
         SCOPED_TRACE(c.why);
         fs::remove_all(work.path() / "set");
         fs::remove_all(work.path() / "out");
-        makeSet("set", "datos.bin", 30u << 20, 5);
+        constexpr std::int64_t kLength = 30 << 20;
+        makeSet("set", "datos.bin", kLength, 5);
         fs::create_directory(work.path() / "out");
         std::int64_t joined = 0;
         const CliProcess join =
-            startAndStopWhileJoining({"join", "set/datos.bin.0", "-d", "out"}, work.file("out"), true, joined);
+            startAndStopWhileJoining({"join", "set/datos.bin.0", "-d", "out"}, work.file("out"), joined, kLength);
         c.change(work.file("set/datos.bin." + std::to_string(joined / kPartSize)));
         kill(join.pid, SIGCONT);
         const CliResult result = finishCli(join);
