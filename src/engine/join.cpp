@@ -45,8 +45,8 @@ std::string checkRebuiltIsNoPart(const Folder& folder, const std::string& name, 
         if (sameFolder && name != part && SameNameIgnoringCase(name, part))
             return texts::NamesDifferOnlyInCase(folder.pathOf(name), set.partPath(k));
         if ((sameFolder && name == part) || sameFile)
-            return "El archivo a recrear [" + folder.pathOf(EscapedName(name)) + "] es una de las partes que debo leer." +
-                   "\r\nElija otra carpeta de destino.";
+            return "El archivo a recrear [" + folder.pathOf(EscapedName(name)) +
+                   "] es una de las partes que debo leer.\r\nElija otra carpeta de destino.";
     }
     return "";
 }
@@ -55,9 +55,9 @@ std::string checkRebuiltIsNoPart(const Folder& folder, const std::string& name, 
 std::string checkFileFits(const Folder& folder, std::int64_t size) {
     const std::int64_t largest = folder.largestFile();
     if (size <= largest) return "";
-    return "El archivo a recrear mide " + GroupThousands(std::to_string(size)) + " bytes y el sistema de archivos de [" +
-           folder.path() + "] (FAT32) admite archivos de hasta " + GroupThousands(std::to_string(largest)) +
-           " bytes (4 GiB menos 1).\r\nElija otra carpeta de destino.";
+    return "El archivo a recrear mide " + GroupThousands(std::to_string(size)) +
+           " bytes y el sistema de archivos de [" + folder.path() + "] (FAT32) admite archivos de hasta " +
+           GroupThousands(std::to_string(largest)) + " bytes (4 GiB menos 1).\r\nElija otra carpeta de destino.";
 }
 
 // Part 0's permission bits, which the rebuilt file takes (less the umask).

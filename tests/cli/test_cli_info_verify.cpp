@@ -210,7 +210,8 @@ TEST_F(InfoVerify, VerifyReportsAMissingPart) {
     const CliResult verify = run({"verify", "a.txt.0"});
     EXPECT_EQ(verify.exitCode, 1);
     EXPECT_EQ(verify.out, "");
-    EXPECT_EQ(verify.err, "Lo siento, NO puedo hallar el archivo [" + work.file("a.txt.1") + "] \nLa operacion se cancelara ......\n");
+    EXPECT_EQ(verify.err,
+              "Lo siento, NO puedo hallar el archivo [" + work.file("a.txt.1") + "] \nLa operacion se cancelara ......\n");
 }
 
 // Checked by default, like the join; --no-check-crc leaves the checksum alone.

@@ -88,7 +88,8 @@ TEST_F(SetRaces, AFolderSwappedDuringTheJoinLeadsNothingElsewhere) {
 TEST_F(SetRaces, ASplitIntoASetBeingJoinedIsRefused) {
     const std::vector<std::uint8_t> first = makeSet(".", "a.bin", 30u << 20, 3);
     fs::rename(work.path() / "a.bin.0", work.path() / "set.0");
-    for (int k = 1; k <= 7; ++k) fs::rename(work.file("a.bin." + std::to_string(k)), work.file("set." + std::to_string(k)));
+    for (int k = 1; k <= 7; ++k)
+        fs::rename(work.file("a.bin." + std::to_string(k)), work.file("set." + std::to_string(k)));
     writeFile(work.file("b.bin"), randomBytes(30u << 20, 4));
     fs::create_directory(work.path() / "out");
     std::int64_t joined = 0;
