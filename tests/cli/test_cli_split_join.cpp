@@ -132,7 +132,29 @@ TEST_F(CliTest, OverwriteIsRefusedWithoutYesAndDoneWithIt) {
     const CliResult accepted = run({"join", "datos.bin.0", "--yes"});
     EXPECT_EQ(accepted.exitCode, 0) << accepted.err;
     EXPECT_EQ(accepted.out, kJoined);
-    EXPECT_EQ(accepted.err, kOverwriteQuestion + "s\n");
+    EXPECT_EQ(accepted.err, "");  // --yes answered before anything was asked
+    EXPECT_EQ(readFile(source), original);
+}
+
+// -q prints nothing on either stream when all goes well, whatever it is combined with.
+TEST_F(CliTest, QuietPrintsNothingInAnyCombination) {
+    const std::string source = makeFile("datos.bin", 5000);
+    const std::vector<std::uint8_t> original = readFile(source);
+    const std::vector<std::vector<std::string>> commands = {
+        {"split", "datos.bin", "-s", "2K", "-q"},
+        {"-q", "split", "datos.bin", "--parts", "3"},
+        {"split", "datos.bin", "--parts", "4999", "-q"},  // no size gives 4999 parts: said only without -q
+        {"verify", "-q", "datos.bin.0", "--check-crc"},
+        {"join", "datos.bin.0", "-q", "-y"},              // datos.bin exists: -y replaces it unasked
+        {"-qy", "join", "datos.bin.0", "--delete-parts"},
+    };
+    for (const std::vector<std::string>& arguments : commands) {
+        const CliResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 0) << arguments.front() << " " << arguments.back() << ": " << result.err;
+        EXPECT_EQ(result.out, "") << arguments.front() << " " << arguments.back();
+        EXPECT_EQ(result.err, "") << arguments.front() << " " << arguments.back();
+    }
+    EXPECT_EQ(listing(), std::set<std::string>{"datos.bin"});
     EXPECT_EQ(readFile(source), original);
 }
 

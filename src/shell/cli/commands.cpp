@@ -128,7 +128,7 @@ int runSplit(const SplitRequest& request) {
     TerminalServices services(std::move(settings));
 
     const SplitPartSize size = partSizeOfSplit(request);
-    if (!size.notice.empty()) printErr(size.notice);
+    if (!size.notice.empty() && !request.quiet) printErr(size.notice);
     const zelvo::SplitRequest split{request.file, request.destination.value_or(folderOf(request.file)), baseName,
                                     size.bytes};
     armInterruptHandler();

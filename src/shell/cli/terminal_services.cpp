@@ -77,6 +77,8 @@ Answer TerminalServices::answerQuestion(MessageKind kind, const std::string& tex
     // what exists and give up on what cannot go on.
     const bool overwrite = kind == MessageKind::confirmOverwrite;
     const Answer unattended = overwrite ? Answer::no : Answer::yes;
+    // --yes has answered the overwrite question before it was put: nothing to show.
+    if (overwrite && settings_.assumeYes && !zelvo::cancelRequested.load()) return Answer::yes;
     printBox(text);
     // The folder --dest named cannot be written and there is no other to offer: the question is
     // not put, so no answer is shown as if someone had given it.
@@ -84,16 +86,13 @@ Answer TerminalServices::answerQuestion(MessageKind kind, const std::string& tex
         std::fputs("\n", stderr);
         return Answer::yes;
     }
-    Answer answer = unattended;
-    if (overwrite && settings_.assumeYes && !zelvo::cancelRequested.load()) {
-        answer = Answer::yes;
-    } else if (settings_.interactive && !zelvo::cancelRequested.load()) {
+    if (settings_.interactive && !zelvo::cancelRequested.load()) {
         const std::optional<Answer> typed = readYesNo(stderr);
         if (!typed) std::fputs("\n", stderr);
         return typed && !zelvo::cancelRequested.load() ? *typed : unattended;
     }
-    std::fputs(answer == Answer::yes ? " [s/n] s\n" : " [s/n] n\n", stderr);
-    return answer;
+    std::fputs(unattended == Answer::yes ? " [s/n] s\n" : " [s/n] n\n", stderr);
+    return unattended;
 }
 
 void TerminalServices::waitForEnter() {
