@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "shell/cli/command_line.h"
-#include "shell/cli/info_json.h"
+#include "shell/cli/info_report.h"
 #include "shell/cli/part_size_text.h"
 #include "shell/cli/split_sizing.h"
 

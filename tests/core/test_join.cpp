@@ -159,10 +159,10 @@ TEST_F(JoinTest, ResultTextsOfABrokenSet) {
     }
 }
 
-// The count of parts info shows ends at the fifth absent number, counted over the whole run,
-// not in a row. The join takes the number of parts from part 0's header instead, so it names
-// the first missing part however many follow.
-TEST_F(JoinTest, CountEndsAtTheFifthAbsentNumberInTotal) {
+// The count of parts info shows is taken over the numbers part 0's header names, so that it
+// never disagrees with the missing-part status, however many numbers are absent in a row; the
+// join names the first missing part.
+TEST_F(JoinTest, PartsFoundCountsThePartsTheHeaderNames) {
     const std::string missing4 = "Lo siento, NO puedo hallar el archivo [" + part(4) + "] \r\nLa operacion se cancelara ......";
     struct Case {
         const char* why;
@@ -172,8 +172,8 @@ TEST_F(JoinTest, CountEndsAtTheFifthAbsentNumberInTotal) {
     };
     const std::vector<Case> cases{
         {"four absent numbers, then parts again", {4, 5, 6, 7}, missing4, 10},
-        {"five absent numbers end the count", {4, 5, 6, 7, 8}, missing4, 4},
-        {"absent numbers scattered between parts", {4, 6, 8, 10, 12}, missing4, 8},
+        {"five absent numbers in a row", {4, 5, 6, 7, 8}, missing4, 9},
+        {"absent numbers scattered between parts", {4, 6, 8, 10, 12}, missing4, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -182,6 +182,8 @@ TEST_F(JoinTest, CountEndsAtTheFifthAbsentNumberInTotal) {
         auto report = InspectPartSet(part(0));
         ASSERT_TRUE(report);
         EXPECT_EQ(report->partsFound, c.partsFound);
+        EXPECT_EQ(report->partsExpected, 14);
+        EXPECT_EQ(report->status, SetProblem::missingPart);
         services = {};
         EXPECT_EQ(join(), c.result);
         fs::remove_all(dir.path() / "parts");
@@ -501,7 +503,10 @@ TEST_F(JoinTest, VerifyAndInspectWriteNothing) {
     }
     writePart0("", 5, 5, {});
     EXPECT_EQ(VerifyPartSet(services, part(0)).text, kCorrupt);
-    EXPECT_FALSE(InspectPartSet(part(0)));
+    const auto corrupt = InspectPartSet(part(0));
+    ASSERT_TRUE(corrupt);
+    EXPECT_EQ(corrupt->status, SetProblem::corruptHeader);
+    EXPECT_EQ(corrupt->problem, kCorrupt);
 }
 
 // Like the join, verify leaves the recorded CRC-32 alone when chkCrcJoin is off.
@@ -550,6 +555,7 @@ TEST_F(JoinTest, PartsThatAreNotRegularFilesAreRefused) {
         EXPECT_EQ(join(), notRegular);
         EXPECT_EQ(VerifyPartSet(services, part(0)).text, notRegular);
         EXPECT_EQ(InspectPartSet(part(0))->problem, notRegular);
+        EXPECT_EQ(InspectPartSet(part(0))->status, SetProblem::notRegular);
         EXPECT_FALSE(fs::exists(rebuilt()));
         fs::remove_all(dir.path() / "parts");
         fs::create_directory(dir.path() / "parts");
@@ -596,6 +602,7 @@ TEST_F(JoinTest, InfoVerifyAndJoinAgree) {
         ASSERT_TRUE(report);
         EXPECT_EQ(joined, verified.text);
         EXPECT_EQ(report->problem, verified.good() ? "" : verified.text);
+        EXPECT_EQ(report->status == SetProblem::none, verified.good());
         EXPECT_EQ(fs::exists(rebuilt()), verified.good());
         fs::remove_all(dir.path() / "parts");
         fs::create_directory(dir.path() / "parts");
@@ -669,6 +676,7 @@ TEST_F(JoinTest, SetThatASplitIsStillWritingIsRefused) {
     EXPECT_EQ(join(), busy);
     EXPECT_EQ(VerifyPartSet(services, part(0)).text, busy);
     EXPECT_EQ(InspectPartSet(part(0))->problem, busy);
+    EXPECT_EQ(InspectPartSet(part(0))->status, SetProblem::beingWritten);
     EXPECT_FALSE(fs::exists(rebuilt()));
     ASSERT_FALSE(part0.close());
     EXPECT_EQ(join(), "good");

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 
@@ -15,7 +14,7 @@
 #include "engine/join.h"
 #include "engine/text_helpers.h"
 #include "engine/texts.h"
-#include "shell/cli/info_json.h"
+#include "shell/cli/info_report.h"
 #include "shell/cli/interrupt_signal.h"
 #include "shell/cli/split_sizing.h"
 #include "shell/cli/terminal_services.h"
@@ -177,29 +176,14 @@ int runJoin(const JoinRequest& request) {
 int runInfo(const InfoRequest& request) {
     const std::string& part0 = request.part0;
     if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
-    const std::string refusal = CheckPart0(withFolder(part0));
     const std::optional<PartSetReport> report = InspectPartSet(withFolder(part0));
     if (!report) {
-        printErr(refusal.empty() ? texts::kCorruptPart0 : refusal);
+        printErr(CheckPart0(withFolder(part0)));
         return kExitFailure;
     }
-    if (request.json) {
-        std::fputs(infoJson(*report).c_str(), stdout);
-        return kExitSuccess;
-    }
-    const PartHeader& header = report->header;
-    char crc[16] = "none";
-    if (header.crcField >= kLowestCrcField)
-        std::snprintf(crc, sizeof crc, "%08" PRIx32, static_cast<std::uint32_t>(header.crcField));
-    printOut("name: " + terminalField(header.name));
-    printOut("size: " + std::to_string(header.size));
-    printOut("part-size: " + std::to_string(header.partSize));
-    printOut(std::string("crc: ") + crc);
-    printOut("header-length: " + std::to_string(header.headerLength));
-    printOut("parts-found: " + std::to_string(report->partsFound));
-    printOut("parts-expected: " + std::to_string(report->partsExpected));
-    printOut("status: " + terminalField(infoStatus(*report)));
-    return kExitSuccess;
+    std::fputs((request.json ? infoJson(*report) : infoLines(*report)).c_str(), stdout);
+    // Only a set a join would take as it stands is a success, so a script can test it.
+    return report->status == SetProblem::none ? kExitSuccess : kExitFailure;
 }
 
 int runVerify(const VerifyRequest& request) {
