@@ -64,6 +64,11 @@ public:
     // The folder browser rooted at the top of the file system; an empty text when cancelled.
     virtual std::string browseForFolder(const std::string& title) = 0;
 
+    // Whether someone is there to put back the medium of a part that vanished during a join. When
+    // nobody is (a terminal program without a terminal), the join fails at once naming the part
+    // instead of asking.
+    virtual bool canWaitForMedium() { return true; }
+
     // The state of a panel option, read when the engine's step needs it.
     virtual bool option(EngineOption which) = 0;
 };

@@ -423,6 +423,20 @@ TEST_F(JoinTest, VanishedPartQuestionCyclesUntilYes) {
     EXPECT_FALSE(fs::exists(rebuilt()));
 }
 
+// With nobody to put a medium back, the vanished part fails the join at once, named, without a
+// box, and nothing is left under the rebuilt name.
+TEST_F(JoinTest, VanishedPartWithNobodyToAskFailsAtOnceNamingIt) {
+    makeSet(3000, 1000);
+    services.mediumCanBeWaitedFor = false;
+    services.onEvents = [&](int call) {
+        if (call == 1) fs::remove(part(2));
+    };
+    EXPECT_EQ(join(), "Lo siento, NO puedo hallar el archivo [" + part(2) + "] \r\nLa operacion se cancelara ......");
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_FALSE(fs::exists(rebuilt()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "parts"), fs::directory_iterator()), 2);
+}
+
 // A cancelled join leaves nothing under the rebuilt name and no temporary file beside it, and a
 // file that already had the name keeps its content.
 TEST_F(JoinTest, CancelDuringTheCopyLeavesNothingBehind) {

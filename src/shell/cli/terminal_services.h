@@ -45,6 +45,8 @@ public:
     void showMainWindow() override {}
     void setBusyPointer(bool) override {}
     std::string browseForFolder(const std::string& title) override;
+    // Only a person at the terminal can put a medium back.
+    bool canWaitForMedium() override { return settings_.interactive; }
     bool option(EngineOption which) override;
 
     // Wipes the progress line; call before printing the result.
