@@ -33,7 +33,7 @@ TEST_P(ValidSize, BecomesThePartSizeInPart0) {
         makeFile("src.bin", 10);
         const CliResult result = run(arguments);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, kTooSmall);
+        EXPECT_EQ(result.err, cliError("src.bin", kTooSmall));
         return;
     }
     makeFile("src.bin", static_cast<std::size_t>(c.bytes) + 1);

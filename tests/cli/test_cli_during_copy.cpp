@@ -70,7 +70,7 @@ TEST_F(DuringCopy, CtrlCDuringALargeSplit) {
     ASSERT_TRUE(busyWhenSignalled);
     EXPECT_EQ(result.exitCode, 130);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, kCancelled);
+    EXPECT_EQ(result.err, cliError("grande.bin", kCancelled));
     EXPECT_EQ(std::filesystem::file_size(source), kLargeSize);
     EXPECT_FALSE(std::filesystem::exists(work.file("grande.bin.255")));
 }
@@ -84,7 +84,7 @@ TEST_F(DuringCopy, CtrlCDuringALargeJoin) {
     ASSERT_TRUE(busyWhenSignalled);
     EXPECT_EQ(result.exitCode, 130);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, kCancelled);
+    EXPECT_EQ(result.err, cliError("grande.bin.0", kCancelled));
     // Nothing half-written is left, under the original's name or any other.
     EXPECT_FALSE(std::filesystem::exists(source));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work.path()), std::filesystem::directory_iterator()), 16);
@@ -103,8 +103,8 @@ TEST_F(DuringCopy, VanishedPartWithoutATerminalFailsAtOnceNamingIt) {
     ASSERT_TRUE(busyWhenSignalled);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "Lo siento, NO puedo hallar el archivo [" + work.path().string() +
-                              "/./grande.bin.15] \nLa operacion se cancelara ......\n");
+    EXPECT_EQ(result.err, cliError("grande.bin.0", "Lo siento, NO puedo hallar el archivo [" + work.path().string() +
+                                                       "/./grande.bin.15] \nLa operacion se cancelara ......\n"));
     std::set<std::string> parts;
     for (int k = 0; k < 15; ++k) parts.insert("grande.bin." + std::to_string(k));
     EXPECT_EQ(listing(), parts);

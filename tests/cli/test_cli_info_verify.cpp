@@ -99,7 +99,7 @@ TEST_F(InfoVerify, Part0ThatIsCorruptMissingOrNotAFileIsRefusedAtOnce) {
             const CliResult result = run({command, part0});
             EXPECT_EQ(result.exitCode, 1) << command << " " << part0;
             EXPECT_EQ(result.out, "");
-            EXPECT_EQ(result.err, text) << command << " " << part0;
+            EXPECT_EQ(result.err, cliError(part0, text)) << command << " " << part0;
         }
     }
 }
@@ -276,7 +276,8 @@ TEST_F(InfoVerify, VerifyReportsAMissingPart) {
     const CliResult verify = run({"verify", "a.txt.0"});
     EXPECT_EQ(verify.exitCode, 1);
     EXPECT_EQ(verify.out, "");
-    EXPECT_EQ(verify.err, "Lo siento, NO puedo hallar el archivo [./a.txt.1] \nLa operacion se cancelara ......\n");
+    EXPECT_EQ(verify.err,
+              cliError("a.txt.0", "Lo siento, NO puedo hallar el archivo [./a.txt.1] \nLa operacion se cancelara ......\n"));
 }
 
 // Checked by default, like the join; --no-check-crc leaves the checksum alone.
@@ -289,9 +290,8 @@ TEST_F(InfoVerify, VerifyReportsACrcMismatchUnlessTold) {
         const CliResult verify = run({"verify", "a.txt.0", option});
         EXPECT_EQ(verify.exitCode, 1);
         EXPECT_EQ(verify.out, "");
-        EXPECT_EQ(verify.err,
-                  "El CRC del archivo origen con el creado, NO coinciden!\n\n"
-                  "Alguna de las partes debe estar dañada o faltan partes..\n");
+        EXPECT_EQ(verify.err, cliError("a.txt.0", "El CRC del archivo origen con el creado, NO coinciden!\n\n"
+                                                  "Alguna de las partes debe estar dañada o faltan partes..\n"));
     }
     const CliResult unchecked = run({"verify", "a.txt.0", "--no-check-crc"});
     EXPECT_EQ(unchecked.exitCode, 0) << unchecked.err;
@@ -303,7 +303,7 @@ TEST_F(InfoVerify, VerifyReportsACrcMismatchUnlessTold) {
 TEST_F(InfoVerify, VerifyWithCheckCrcOfASetCutWithoutOneWarns) {
     makeSet(false);
     const std::pair<const char*, std::string> cases[] = {
-        {"--check-crc", "El archivo fue cortado sin la opcion, verificar CRC !\n"},
+        {"--check-crc", cliError("a.txt.0", "El archivo fue cortado sin la opcion, verificar CRC !\n")},
         {"--no-check-crc", ""},
         {"-q", ""},
     };

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <climits>
 #include <optional>
 
 #include "cli/CliFixture.h"
@@ -104,7 +105,7 @@ TEST_F(CliTest, JoinIntoAFolderThatCannotBeWrittenGivesUp) {
         const CliResult missing = run({command, command == std::string("join") ? "datos.bin.0" : "datos.bin", "-d", "no-existe"});
         EXPECT_EQ(missing.exitCode, 1);
         EXPECT_EQ(missing.out, "");
-        EXPECT_EQ(missing.err, "La carpeta [no-existe] no existe\n");
+        EXPECT_EQ(missing.err, cliError("no-existe", "La carpeta [no-existe] no existe\n"));
         EXPECT_FALSE(std::filesystem::exists(work.path() / "no-existe"));
     }
     std::filesystem::create_directory(work.path() / "solo-lectura");
@@ -112,8 +113,8 @@ TEST_F(CliTest, JoinIntoAFolderThatCannotBeWrittenGivesUp) {
     if (!readOnly.active()) GTEST_SKIP() << "cannot make a read-only folder here";
     const CliResult join = run({"join", "datos.bin.0", "-d", "solo-lectura"});
     EXPECT_EQ(join.exitCode, 1);
-    EXPECT_EQ(join.err, "No tiene acceso de escritura a esa ruta !\n\n¿Desea cancelar la operacion?\n"
-                        "Error en la ruta indicada\n");
+    EXPECT_EQ(join.err, cliError("solo-lectura", "No tiene acceso de escritura a esa ruta !\n\n¿Desea cancelar la operacion?\n") +
+                            cliError("datos.bin.0", "Error en la ruta indicada\n"));
 }
 
 TEST_F(CliTest, OverwriteIsRefusedWithoutYesAndDoneWithIt) {
@@ -126,7 +127,7 @@ TEST_F(CliTest, OverwriteIsRefusedWithoutYesAndDoneWithIt) {
     const CliResult refused = run({"join", "datos.bin.0"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, kOverwriteQuestion + "n\nUsuario cancelo la operación\n");
+    EXPECT_EQ(refused.err, kOverwriteQuestion + "n\n" + cliError("datos.bin.0", "Usuario cancelo la operación\n"));
     EXPECT_EQ(readFile(source), other);
 
     const CliResult accepted = run({"join", "datos.bin.0", "--yes"});
@@ -177,7 +178,7 @@ TEST_F(CliTest, DeletePartsKeepsTheSetWhenTheJoinFails) {
 
     const CliResult join = run({"join", "datos.bin.0", "--delete-parts"});
     EXPECT_EQ(join.exitCode, 1);
-    EXPECT_EQ(join.err, "Archivo " + work.path().string() + "/./datos.bin.2, mide 10\n");
+    EXPECT_EQ(join.err, cliError("datos.bin.0", "Archivo " + work.path().string() + "/./datos.bin.2, mide 10\n"));
     EXPECT_EQ(listing(), (std::set<std::string>{"datos.bin.0", "datos.bin.1", "datos.bin.2"}));
 }
 
@@ -185,7 +186,7 @@ TEST_F(CliTest, DeleteSourceOnlyAfterAGoodSplit) {
     makeFile("datos.bin", 500);
     const CliResult refused = run({"split", "datos.bin", "-s", "1K", "--delete-source"});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "Ese archivo es mas pequeño que el tamaño del corte\n");
+    EXPECT_EQ(refused.err, cliError("datos.bin", "Ese archivo es mas pequeño que el tamaño del corte\n"));
     EXPECT_EQ(listing(), std::set<std::string>{"datos.bin"});
 
     const CliResult split = run({"split", "datos.bin", "-s", "100", "--delete-source"});
@@ -223,7 +224,7 @@ TEST_F(CliTest, SourceThatCannotBeDeletedIsReportedAndThePartsStay) {
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(split.exitCode, 1);
     EXPECT_EQ(split.out, splitReport(3));
-    EXPECT_EQ(split.err, "No se pudo borrar el archivo original [datos.bin]; las partes quedan.\n");
+    EXPECT_EQ(split.err, cliError("datos.bin", "No se pudo borrar el archivo original [datos.bin]; las partes quedan.\n"));
     EXPECT_TRUE(std::filesystem::exists(source));
     EXPECT_EQ(std::filesystem::file_size(work.path() / "partes" / "datos.bin.2"), 904u);
 }
@@ -263,7 +264,7 @@ TEST_F(CliTest, FlippedByteFailsADefaultJoinAndLeavesNoRebuiltFile) {
     const CliResult join = run({"join", "datos.bin.0"});
     EXPECT_EQ(join.exitCode, 1);
     EXPECT_EQ(join.out, "");
-    EXPECT_EQ(join.err, kCrcMismatch);
+    EXPECT_EQ(join.err, cliError("datos.bin.0", kCrcMismatch));
     EXPECT_EQ(listing(), (std::set<std::string>{"datos.bin.0", "datos.bin.1", "datos.bin.2"}));
 }
 
@@ -293,10 +294,10 @@ TEST_F(CliTest, UncheckedSetNoticeOnlyWhenTheCheckWasAskedFor) {
         std::string err;
     };
     const Case cases[] = {{{}, ""},
-                          {{"--check-crc"}, kUncheckedNotice},
+                          {{"--check-crc"}, cliError("datos.bin.0", kUncheckedNotice)},
                           {{"--no-check-crc"}, ""},
                           {{"--check-crc", "--no-check-crc"}, ""},
-                          {{"--no-check-crc", "--check-crc"}, kUncheckedNotice}};
+                          {{"--no-check-crc", "--check-crc"}, cliError("datos.bin.0", kUncheckedNotice)}};
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"join", "datos.bin.0"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
@@ -327,7 +328,7 @@ TEST_P(SplitIntoParts, GivesPartsOfOneSizeAndJoinsBack) {
     const CliResult split = run({"split", "datos.bin", "--parts", c.wanted, "--delete-source"});
     ASSERT_EQ(split.exitCode, 0) << split.err;
     EXPECT_EQ(split.out, splitReport(c.parts));
-    EXPECT_EQ(split.err, c.notice);
+    EXPECT_EQ(split.err, c.notice.empty() ? "" : cliError("datos.bin", c.notice));
     const std::optional<PartHeader> header = ReadPartHeader(work.file("datos.bin.0"));
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->partSize, c.partSize);
@@ -365,23 +366,23 @@ TEST_F(CliTest, PartsOfAFileTooShortOrMissingLeaveTheRefusalToTheSplit) {
     makeFile("uno.bin", 1);
     const CliResult tooShort = run({"split", "uno.bin", "--parts", "2"});
     EXPECT_EQ(tooShort.exitCode, 1);
-    EXPECT_EQ(tooShort.err, "Ese archivo es mas pequeño que el tamaño del corte\n");
+    EXPECT_EQ(tooShort.err, cliError("uno.bin", "Ese archivo es mas pequeño que el tamaño del corte\n"));
     const CliResult missing = run({"split", "no-existe.bin", "--parts", "2"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "Archivo NO existe!\n");
+    EXPECT_EQ(missing.err, cliError("no-existe.bin", "Archivo NO existe!\n"));
     EXPECT_EQ(listing(), std::set<std::string>{"uno.bin"});
 }
 
-// 10,000 bytes in parts of 10 would be 1000 whole parts, one too many: the message names 11, and
-// 11 works.
+// 10,000 bytes in parts of 10 would be exactly 1000 parts, which the split refuses (the file
+// must be shorter than 1000 parts): the message names 11, the smallest size accepted, and 11 works.
 TEST_F(CliTest, TooManyPartsNamesTheSmallestSizeThatWorks) {
     makeFile("datos.bin", 10'000);
     const CliResult refused = run({"split", "datos.bin", "-s", "10"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err,
-              "Si usamos ese tamaño saldran 1,000 o mas partes....\n\nSolo puedo cortar hasta 999 segmentos.\n"
-              "El tamaño más pequeño que da como mucho 1,000 partes es 11 bytes (-s 11).\n");
+    EXPECT_EQ(refused.err, cliError("datos.bin", "Si usamos ese tamaño saldran 1,000 o mas partes....\n\n"
+                                                 "Solo puedo cortar hasta 999 segmentos.\n"
+                                                 "El tamaño más pequeño que se acepta es 11 bytes (-s 11).\n"));
     EXPECT_EQ(listing(), std::set<std::string>{"datos.bin"});
 
     const CliResult split = run({"split", "datos.bin", "-s", "11"});
@@ -411,15 +412,43 @@ TEST_F(CliTest, QuietPrintsNothingOnSuccess) {
     EXPECT_TRUE(failed.err.ends_with("Usuario cancelo la operación\n")) << failed.err;
 }
 
+// Runtime errors name the program and the file first, GNU style, and give the system's reason
+// where there is one: a path longer than the system allows is not a missing file.
+TEST_F(CliTest, ErrorsNameTheProgramTheFileAndTheSystemsReason) {
+    const std::string tooLong = std::string(PATH_MAX + 10, 'a') + ".0";
+    const std::string longName = std::string(NAME_MAX + 1, 'b') + ".0";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string file;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"split", "no-existe.bin"}, "no-existe.bin", "Archivo NO existe!\n"},
+        {{"split", tooLong}, tooLong, "Nombre de archivo demasiado largo\n"},
+        {{"split", longName}, longName, "Nombre de archivo demasiado largo\n"},
+        {{"join", tooLong}, tooLong, "Nombre de archivo demasiado largo\n"},
+        {{"verify", longName}, longName, "Nombre de archivo demasiado largo\n"},
+        {{"info", tooLong}, tooLong, "Nombre de archivo demasiado largo\n"},
+        {{"info", "--json", "no-existe.0"}, "no-existe.0", "No existe el archivo [./no-existe.0]\n"},
+    };
+    for (const Case& c : cases) {
+        const CliResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 1) << c.arguments.front();
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, cliError(c.file, c.text)) << c.arguments.front();
+    }
+    EXPECT_TRUE(listing().empty());
+}
+
 TEST_F(CliTest, SplitOfAMissingFileOrAFolderIsRefused) {
     const CliResult missing = run({"split", "no-existe.bin"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "Archivo NO existe!\n");
+    EXPECT_EQ(missing.err, cliError("no-existe.bin", "Archivo NO existe!\n"));
 
     std::filesystem::create_directory(work.path() / "carpeta");
     const CliResult folder = run({"split", "carpeta", "-s", "1"});
     EXPECT_EQ(folder.exitCode, 1);
-    EXPECT_EQ(folder.err, "No es un archivo normal: carpeta\n");
+    EXPECT_EQ(folder.err, cliError("carpeta", "No es un archivo normal: carpeta\n"));
     EXPECT_EQ(listing(), std::set<std::string>{"carpeta"});
 }
 

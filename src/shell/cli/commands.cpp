@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/split.h"
+#include "engine/file_error.h"
 #include "engine/part_format.h"
 #include "engine/part_set.h"
 #include "engine/path_helpers.h"
@@ -24,12 +26,23 @@ namespace zelvo::cli {
 namespace {
 
 void printOut(const std::string& text) { std::fputs(terminalLine(text).c_str(), stdout); }
-void printErr(const std::string& text) { std::fputs(terminalLine(text).c_str(), stderr); }
+// An error or a warning in the GNU form, "zelvo-cli: FILE: text", FILE the file it concerns.
+void printErr(const std::string& file, const std::string& text) {
+    std::fputs(terminalLine(errorLine(file, text)).c_str(), stderr);
+}
 
 // The exit code for an engine outcome that is not good, its text printed on standard error.
-int reportFailure(const Outcome& outcome) {
-    printErr(outcome.text);
+int reportFailure(const std::string& file, const Outcome& outcome) {
+    printErr(file, outcome.text);
     return interruptReceived() ? kExitInterrupted : kExitFailure;
+}
+
+// The system's reason why path cannot be looked at (a name too long, a folder without access),
+// or "" when it can, or when it is simply absent, which the engines say in their own words.
+std::string unreachableReason(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 || errno == ENOENT) return "";
+    return SystemReason(errno);
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -91,12 +104,12 @@ int deleteSource(const std::string& file, const std::string& partsFolder, const 
     switch (RemoveSourceAfterSplit(file, partsFolder, splitState)) {
     case SourceRemoval::removed: return kExitSuccess;
     case SourceRemoval::changed:
-        printErr("El archivo original [" + file + "] cambió durante el corte; no se borra, porque las partes no "
+        printErr(file, "El archivo original [" + file + "] cambió durante el corte; no se borra, porque las partes no "
                  "tienen esos cambios.");
         return kExitFailure;
     case SourceRemoval::failed: break;
     }
-    printErr("No se pudo borrar el archivo original [" + file + "]; las partes quedan.");
+    printErr(file, "No se pudo borrar el archivo original [" + file + "]; las partes quedan.");
     return kExitFailure;
 }
 
@@ -114,20 +127,25 @@ int runSplit(const SplitRequest& request) {
     if (request.destination && request.destination->empty())
         return reportUsageError("la carpeta de destino está vacía");
     if (const std::string missing = checkDestinationFolder(request.destination); !missing.empty()) {
-        printErr(missing);
+        printErr(*request.destination, missing);
+        return kExitFailure;
+    }
+    if (const std::string reason = unreachableReason(request.file); !reason.empty()) {
+        printErr(request.file, reason);
         return kExitFailure;
     }
     if (isNotRegularFile(request.file)) {
-        printErr("No es un archivo normal: " + request.file);
+        printErr(request.file, "No es un archivo normal: " + request.file);
         return kExitFailure;
     }
 
     TerminalSettings settings = terminalSettings(request.quiet);
     settings.options[EngineOption::storeCrc] = request.crc;
+    settings.subject = request.file;
     TerminalServices services(std::move(settings));
 
     const SplitPartSize size = partSizeOfSplit(request);
-    if (!size.notice.empty() && !request.quiet) printErr(size.notice);
+    if (!size.notice.empty() && !request.quiet) printErr(request.file, size.notice);
     const zelvo::SplitRequest split{request.file, request.destination.value_or(folderOf(request.file)), baseName,
                                     size.bytes};
     armInterruptHandler();
@@ -137,11 +155,11 @@ int runSplit(const SplitRequest& request) {
         const std::string advice = tooManyPartsAdvice(request.file, size.bytes);
         Outcome shown = outcome;
         if (!advice.empty()) shown.text += "\n" + advice;
-        return reportFailure(shown);
+        return reportFailure(request.file, shown);
     }
 
     if (!request.quiet) printOut(texts::PartsWritten(outcome.partCount));
-    if (outcome.crcNotRecordable) printErr(texts::kCrcNotRecordable);
+    if (outcome.crcNotRecordable) printErr(request.file, texts::kCrcNotRecordable);
     return request.deleteSource ? deleteSource(request.file, split.destinationFolder, outcome.source) : kExitSuccess;
 }
 
@@ -152,10 +170,15 @@ int runJoin(const JoinRequest& request) {
         return reportUsageError("la carpeta de destino está vacía");
 
     if (const std::string missing = checkDestinationFolder(request.destination); !missing.empty()) {
-        printErr(missing);
+        printErr(*request.destination, missing);
+        return kExitFailure;
+    }
+    if (const std::string reason = unreachableReason(request.part0); !reason.empty()) {
+        printErr(request.part0, reason);
         return kExitFailure;
     }
     TerminalSettings settings = terminalSettings(request.quiet);
+    settings.subject = request.part0;
     settings.options[EngineOption::rebuildBesideParts] = !request.destination;
     settings.options[EngineOption::checkCrc] = request.checkCrc;
     settings.noticeUncheckedSet = request.checkCrcAsked;
@@ -167,9 +190,9 @@ int runJoin(const JoinRequest& request) {
     armInterruptHandler();
     const JoinOutcome outcome = JoinParts(services, {withFolder(request.part0)});
     services.endProgress();
-    if (!outcome.good()) return reportFailure(outcome);
+    if (!outcome.good()) return reportFailure(request.part0, outcome);
     if (!request.quiet) printOut(std::string(texts::kJobDone) + "\n" + texts::kRebuilt);
-    for (const std::string& kept : outcome.partsKept) printErr("No se pudo borrar la parte [" + kept + "]; quedo en su lugar.");
+    for (const std::string& kept : outcome.partsKept) printErr(kept, "No se pudo borrar la parte [" + kept + "]; quedo en su lugar.");
     return kExitSuccess;
 }
 
@@ -178,7 +201,8 @@ int runInfo(const InfoRequest& request) {
     if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
     const std::optional<PartSetReport> report = InspectPartSet(withFolder(part0));
     if (!report) {
-        printErr(CheckPart0(withFolder(part0)));
+        const std::string reason = unreachableReason(part0);
+        printErr(part0, reason.empty() ? CheckPart0(withFolder(part0)) : reason);
         return kExitFailure;
     }
     std::fputs((request.json ? infoJson(*report) : infoLines(*report)).c_str(), stdout);
@@ -189,13 +213,18 @@ int runInfo(const InfoRequest& request) {
 int runVerify(const VerifyRequest& request) {
     const std::string& part0 = request.part0;
     if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
+    if (const std::string reason = unreachableReason(part0); !reason.empty()) {
+        printErr(part0, reason);
+        return kExitFailure;
+    }
     TerminalSettings settings = terminalSettings(request.quiet);
     settings.options[EngineOption::checkCrc] = request.checkCrc;
+    settings.subject = part0;
     TerminalServices services(std::move(settings));
     const Outcome outcome = VerifyPartSet(services, withFolder(part0));
     services.endProgress();
-    if (!outcome.good()) return reportFailure(outcome);
-    if (request.checkCrcAsked && !hasRecordedCrc(withFolder(part0))) printErr(texts::kSplitWithoutCrc);
+    if (!outcome.good()) return reportFailure(part0, outcome);
+    if (request.checkCrcAsked && !hasRecordedCrc(withFolder(part0))) printErr(part0, texts::kSplitWithoutCrc);
     if (!request.quiet) printOut("OK");
     return kExitSuccess;
 }

@@ -25,8 +25,9 @@ struct PartCountChoice {
 // which no part size can cut.
 std::optional<PartCountChoice> choosePartCount(std::int64_t length, std::int64_t wanted);
 
-// The smallest part size that cuts length bytes into at most 1000 parts (the split accepts it):
-// floor(length / 1000) + 1.
+// The smallest part size the split accepts for length bytes: the file must be shorter than 1000
+// parts (floor(length / size) below 1000), so a file of exactly 1000 × size is refused although it
+// would fill 1000 parts. floor(length / 1000) + 1.
 std::int64_t smallestPartSizeWithinLimit(std::int64_t length);
 
 struct SplitPartSize {
@@ -39,8 +40,8 @@ struct SplitPartSize {
 // that leaves the refusal to the split's own checks and texts.
 SplitPartSize partSizeOfSplit(const SplitRequest& request);
 
-// After a failed split of file with partSize: when the file's length gives 1000 parts or more,
-// the smallest part size that works, as a line to show; "" otherwise.
+// After a failed split of file with partSize: when the split refused the size as giving too many
+// parts, the smallest part size it accepts, as a line to show; "" otherwise.
 std::string tooManyPartsAdvice(const std::string& file, std::int64_t partSize);
 
 }  // namespace zelvo::cli

@@ -66,7 +66,9 @@ Answer TerminalServices::showMessage(MessageKind kind, const std::string& text, 
     if (kind == MessageKind::uncheckedSet && !settings_.noticeUncheckedSet) return Answer::ok;
     progress_.clear();
     if (buttons != BoxButtons::ok) return answerQuestion(kind, text);
-    std::fputs(terminalLine(text).c_str(), stderr);
+    // The medium prompt waits for the person who is there; every other box is a notice or an error.
+    std::fputs(terminalLine(kind == MessageKind::insertMedium ? text : errorLine(settings_.subject, text)).c_str(),
+               stderr);
     if (kind == MessageKind::insertMedium) waitForEnter();
     return Answer::ok;
 }
@@ -79,13 +81,13 @@ Answer TerminalServices::answerQuestion(MessageKind kind, const std::string& tex
     const Answer unattended = overwrite ? Answer::no : Answer::yes;
     // --yes has answered the overwrite question before it was put: nothing to show.
     if (overwrite && settings_.assumeYes && !zelvo::cancelRequested.load()) return Answer::yes;
-    printBox(text);
     // The folder --dest named cannot be written and there is no other to offer: the question is
     // not put, so no answer is shown as if someone had given it.
     if (kind == MessageKind::noWriteAccess) {
-        std::fputs("\n", stderr);
+        std::fputs(terminalLine(errorLine(browsed_.empty() ? settings_.subject : browsed_, text)).c_str(), stderr);
         return Answer::yes;
     }
+    printBox(text);
     if (settings_.interactive && !zelvo::cancelRequested.load()) {
         const std::optional<Answer> typed = readYesNo(stderr);
         if (!typed) std::fputs("\n", stderr);
@@ -112,6 +114,7 @@ void TerminalServices::copyProgress(std::uint64_t done, std::uint64_t total) {
 std::string TerminalServices::browseForFolder(const std::string&) {
     std::string folder = settings_.browsedFolder.value_or("");
     settings_.browsedFolder.reset();
+    if (!folder.empty()) browsed_ = folder;
     return folder;
 }
 

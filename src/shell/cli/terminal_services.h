@@ -20,6 +20,8 @@ struct TerminalSettings {
                                          {EngineOption::deleteParts, false}};
     // What the folder browser returns the first time it is asked; afterwards it gives up ("").
     std::optional<std::string> browsedFolder;
+    // The file the command works on, named at the head of the engines' notices and errors.
+    std::string subject;
     // Answers the overwrite question Yes without asking.
     bool assumeYes = false;
     // Whether questions may be asked on standard input and Enter waited for.
@@ -57,6 +59,7 @@ private:
     void waitForEnter();
 
     TerminalSettings settings_;
+    std::string browsed_;  // the folder the browser gave, named when it cannot be written
     ProgressLine progress_;
 };
 
