@@ -14,6 +14,7 @@ set -l split "__fish_seen_subcommand_from split"
 complete -c zelvo-cli -n $split -F
 complete -c zelvo-cli -n $split -s s -s b -l size -x -d 'tamaño de cada parte (100M, 1.5GB...)'
 complete -c zelvo-cli -n $split -l parts -x -d 'número de partes'
+complete -c zelvo-cli -n $split -s m -l max-size -x -d 'tamaño máximo de cada archivo, cabecera incluida'
 complete -c zelvo-cli -n $split -l crc -d 'guarda el CRC-32 (por omisión)'
 complete -c zelvo-cli -n $split -l no-crc -d 'no guarda el CRC-32'
 complete -c zelvo-cli -n $split -s d -l dest -x -a '(__fish_complete_directories)' -d 'carpeta de las partes'

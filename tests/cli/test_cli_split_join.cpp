@@ -390,6 +390,38 @@ TEST_F(CliTest, TooManyPartsNamesTheSmallestSizeThatWorks) {
     EXPECT_EQ(split.out, splitReport(910));
 }
 
+// The limit as the README states it: a file of exactly 1000 × size is refused, and the size the
+// hint names gives exactly 1000 parts.
+TEST_F(CliTest, FileOfExactlyAThousandPartsIsRefusedAndTheHintedSizeGivesAThousand) {
+    makeFile("datos.bin", 5'000'000);
+    const CliResult refused = run({"split", "datos.bin", "-s", "5000"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.ends_with("El tamaño más pequeño que se acepta es 5,001 bytes (-s 5001).\n")) << refused.err;
+    EXPECT_EQ(listing(), std::set<std::string>{"datos.bin"});
+    const CliResult split = run({"split", "datos.bin", "-s", "5001", "-q"});
+    EXPECT_EQ(split.exitCode, 0) << split.err;
+    EXPECT_EQ(listing().size(), 1001u);
+    EXPECT_TRUE(std::filesystem::exists(work.file("datos.bin.999")));
+}
+
+// --max-size: no file of the set is larger than the limit, part 0 and its header included, and
+// part 0 reaches it exactly; a limit the header alone passes is refused without writing.
+TEST_F(CliTest, MaxSizeKeepsEveryFileWithinTheLimit) {
+    makeFile("datos.bin", 10'000);
+    const CliResult split = run({"split", "datos.bin", "--max-size", "1000"});
+    ASSERT_EQ(split.exitCode, 0) << split.err;
+    EXPECT_EQ(std::filesystem::file_size(work.file("datos.bin.0")), 1000u);
+    for (const std::string& name : listing()) {
+        if (name == "datos.bin") continue;
+        EXPECT_LE(std::filesystem::file_size(work.file(name)), 1000u) << name;
+    }
+
+    const CliResult tooSmall = run({"split", "datos.bin", "-m", "40"});
+    EXPECT_EQ(tooSmall.exitCode, 1);
+    EXPECT_EQ(tooSmall.err, cliError("datos.bin", "La cabecera de la parte 0 ya mide más de 40 bytes: no cabe "
+                                                  "ninguna parte en ese tamaño.\n"));
+}
+
 TEST_F(CliTest, QuietPrintsNothingOnSuccess) {
     const std::vector<std::uint8_t> original = readFile(makeFile("datos.bin", 5000));
     const std::vector<std::vector<std::string>> steps = {

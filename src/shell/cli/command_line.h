@@ -17,6 +17,9 @@ struct SplitRequest {
     std::string file;
     std::optional<std::int64_t> partSize;   // --size; kDefaultPartSize when neither is given
     std::optional<std::int64_t> partCount;  // --parts; never together with partSize
+    // --max-size: the largest file of the set, part 0 with its header included; never together
+    // with partSize or partCount.
+    std::optional<std::int64_t> maxFileSize;
     bool crc = true;
     std::optional<std::string> destination;
     std::optional<std::string> baseName;

@@ -144,10 +144,15 @@ int runSplit(const SplitRequest& request) {
     settings.subject = request.file;
     TerminalServices services(std::move(settings));
 
-    const SplitPartSize size = partSizeOfSplit(request);
+    const std::string headerName = HeaderNameOf(request.file);
+    const SplitPartSize size = partSizeOfSplit(request, headerName);
+    if (size.bytes < 1) {
+        printErr(request.file, size.notice);
+        return kExitFailure;
+    }
     if (!size.notice.empty() && !request.quiet) printErr(request.file, size.notice);
     const zelvo::SplitRequest split{request.file, request.destination.value_or(folderOf(request.file)), baseName,
-                                    size.bytes};
+                                    size.bytes, headerName};
     armInterruptHandler();
     const SplitOutcome outcome = SplitFile(services, split);
     services.endProgress();

@@ -30,15 +30,22 @@ std::optional<PartCountChoice> choosePartCount(std::int64_t length, std::int64_t
 // would fill 1000 parts. floor(length / 1000) + 1.
 std::int64_t smallestPartSizeWithinLimit(std::int64_t length);
 
+// The largest part size that cuts length bytes into files of at most maxFileSize bytes each, part
+// 0 with its header (which records name, length and the part size itself) included; nothing when
+// not even a part of one byte fits beside the header.
+std::optional<std::int64_t> partSizeWithin(std::int64_t maxFileSize, std::int64_t length, const std::string& name);
+
 struct SplitPartSize {
     std::int64_t bytes = 0;  // the part size to split with
     std::string notice;      // for standard error when --parts could not be met exactly, or ""
 };
 
-// The part size for request: its --size, the default, or what --parts asks for given the
-// source's length. When the source cannot be measured or is too short for any split, a size
-// that leaves the refusal to the split's own checks and texts.
-SplitPartSize partSizeOfSplit(const SplitRequest& request);
+// The part size for request: its --size, the default, what --parts asks for given the source's
+// length, or the largest that --max-size allows with part 0's header recording headerName. When
+// the source cannot be measured or is too short for any split, a size that leaves the refusal to
+// the split's own checks and texts. With --max-size too small for part 0's header, the size is 0
+// and the notice says so.
+SplitPartSize partSizeOfSplit(const SplitRequest& request, const std::string& headerName);
 
 // After a failed split of file with partSize: when the split refused the size as giving too many
 // parts, the smallest part size it accepts, as a line to show; "" otherwise.
