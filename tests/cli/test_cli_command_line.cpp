@@ -146,7 +146,8 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
     EXPECT_EQ(parse({"split", "f", "--version"}).command->kind, CommandKind::Version);
     EXPECT_EQ(parse({"join", "-h"}).command->kind, CommandKind::Help);
     EXPECT_EQ(parse({"split", "--", "--version"}).command->split.file, "--version");
-    EXPECT_EQ(versionLine(), "zelvo-cli " ZELVO_VERSION "\n");
+    EXPECT_TRUE(versionText().starts_with("zelvo-cli (Zelvo) " ZELVO_VERSION "\nCopyright (C) 2026 Zelvo developers\n"
+                                          "Licencia MIT"));
 
     const std::pair<std::vector<std::string>, std::string> errors[] = {
         {{"split", "f", "-s", "0"}, "Tamaño incorrecto: 0"},

@@ -334,7 +334,8 @@ std::string helpText() {
            "                         como en join\n"
            "Para cualquier orden:\n"
            "  -h, --help             muestra esta ayuda\n"
-           "  --version              muestra el nombre y la versión del programa\n"
+           "  --version              muestra el nombre, la versión y la licencia del\n"
+           "                         programa\n"
            "Las opciones van antes o después de la orden y del archivo; las largas se\n"
            "pueden abreviar mientras no haya dudas (--vers); tras \"--\" ya no hay\n"
            "opciones.\n"
@@ -353,6 +354,13 @@ std::string helpText() {
            "130 interrumpido (Ctrl-C).\n";
 }
 
-std::string versionLine() { return std::string("zelvo-cli ") + ZELVO_VERSION + "\n"; }
+std::string versionText() {
+    return std::string("zelvo-cli (Zelvo) ") + ZELVO_VERSION +
+           "\n"
+           "Copyright (C) 2026 Zelvo developers\n"
+           "Licencia MIT <https://opensource.org/licenses/MIT>.\n"
+           "Esto es software libre: puede modificarlo y redistribuirlo.\n"
+           "No hay NINGUNA GARANTÍA, en la medida en que lo permita la ley.\n";
+}
 
 }  // namespace zelvo::cli

@@ -76,7 +76,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
 std::string usageLines();
 // The full help text.
 std::string helpText();
-// The version line: "zelvo-cli " + the version.
-std::string versionLine();
+// What --version prints, in the GNU form: the program and its version, the copyright line, the
+// licence line and what it allows.
+std::string versionText();
 
 }  // namespace zelvo::cli

@@ -17,7 +17,7 @@ int runCommand(const zelvo::cli::CommandLine& command) {
         case CommandKind::Info: return zelvo::cli::runInfo(command.info);
         case CommandKind::Verify: return zelvo::cli::runVerify(command.verify);
         case CommandKind::Version:
-            std::fputs(zelvo::cli::versionLine().c_str(), stdout);
+            std::fputs(zelvo::cli::versionText().c_str(), stdout);
             return zelvo::cli::kExitSuccess;
         case CommandKind::Help: break;
     }
