@@ -18,6 +18,7 @@
 #include "engine/texts.h"
 #include "shell/cli/info_report.h"
 #include "shell/cli/interrupt_signal.h"
+#include "shell/cli/locale_names.h"
 #include "shell/cli/split_sizing.h"
 #include "shell/cli/terminal_services.h"
 #include "shell/cli/terminal_text.h"
@@ -144,15 +145,21 @@ int runSplit(const SplitRequest& request) {
     settings.subject = request.file;
     TerminalServices services(std::move(settings));
 
-    const std::string headerName = HeaderNameOf(request.file);
-    const SplitPartSize size = partSizeOfSplit(request, headerName);
+    // The name is stored as UTF-8 (and Windows-1252 where it can): decoded from the locale's set.
+    const std::optional<std::string> headerName = nameToUtf8(HeaderNameOf(request.file));
+    if (!headerName) {
+        printErr(request.file, "El nombre del archivo no es válido en la codificación de caracteres de este "
+                               "sistema (" + localeCharset() + "), y no lo cambio por otro.");
+        return kExitFailure;
+    }
+    const SplitPartSize size = partSizeOfSplit(request, *headerName);
     if (size.bytes < 1) {
         printErr(request.file, size.notice);
         return kExitFailure;
     }
     if (!size.notice.empty() && !request.quiet) printErr(request.file, size.notice);
     const zelvo::SplitRequest split{request.file, request.destination.value_or(folderOf(request.file)), baseName,
-                                    size.bytes, headerName};
+                                    size.bytes, *headerName};
     armInterruptHandler();
     const SplitOutcome outcome = SplitFile(services, split);
     services.endProgress();

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "engine/shared_values.h"
+#include "shell/cli/locale_names.h"
 #include "shell/cli/terminal_text.h"
 
 namespace zelvo::cli {
@@ -117,6 +118,8 @@ std::string TerminalServices::browseForFolder(const std::string&) {
     if (!folder.empty()) browsed_ = folder;
     return folder;
 }
+
+std::optional<std::string> TerminalServices::fileNameFor(const std::string& name) { return nameFromUtf8(name); }
 
 bool TerminalServices::option(EngineOption which) {
     const auto found = settings_.options.find(which);

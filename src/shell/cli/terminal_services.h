@@ -49,6 +49,8 @@ public:
     std::string browseForFolder(const std::string& title) override;
     // Only a person at the terminal can put a medium back.
     bool canWaitForMedium() override { return settings_.interactive; }
+    // Encoded for the locale the program runs in.
+    std::optional<std::string> fileNameFor(const std::string& name) override;
     bool option(EngineOption which) override;
 
     // Wipes the progress line; call before printing the result.

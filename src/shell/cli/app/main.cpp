@@ -1,4 +1,5 @@
 // zelvo-cli: split, join, info and verify from a terminal.
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -37,6 +38,9 @@ int checkedExit(int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Only the character set of file names comes from the locale; numbers keep their "." and the
+    // texts are the program's own.
+    std::setlocale(LC_CTYPE, "");
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const zelvo::cli::ParsedCommandLine parsed = zelvo::cli::parseCommandLine(arguments);
     if (!parsed.command) return zelvo::cli::reportUsageError(parsed.error);
