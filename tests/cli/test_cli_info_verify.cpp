@@ -155,15 +155,21 @@ TEST_F(InfoVerify, StatusTokensAndExitStatusForEveryKindOfSet) {
         const nlohmann::json object = nlohmann::json::parse(json.out);
         EXPECT_EQ(object["status"], c.status);
         EXPECT_NE(plain.out.find(std::string("\nstatus: ") + c.status + "\nmessage: "), std::string::npos) << plain.out;
-        if (c.partsFound) EXPECT_EQ(object["parts-found"], *c.partsFound);
+        if (c.partsFound) {
+            EXPECT_EQ(object["parts-found"], *c.partsFound);
+        }
         if (c.partsExpected) {
             EXPECT_EQ(object["parts-expected"], *c.partsExpected);
         } else {
             EXPECT_TRUE(object["parts-expected"].is_null());
             EXPECT_EQ(plain.out.find("parts-expected"), std::string::npos) << plain.out;
         }
-        if (exitCode == 1) EXPECT_NE(object["message"], "completo");
-        if (lock.fd() >= 0) EXPECT_FALSE(lock.close());
+        if (exitCode == 1) {
+            EXPECT_NE(object["message"], "completo");
+        }
+        if (lock.fd() >= 0) {
+            EXPECT_FALSE(lock.close());
+        }
         for (const auto& entry : std::filesystem::directory_iterator(work.path())) std::filesystem::remove_all(entry);
     }
 }

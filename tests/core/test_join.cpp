@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/split.h"
 #include "engine/crc32.h"
@@ -65,6 +67,17 @@ public:
     test::TempDir dir;
     test::ScriptedServices services;
 };
+
+// A "\\" in the parts' names is part of the name, not a folder: the file is rebuilt beside them.
+TEST_F(JoinTest, BackslashInThePartsNamesIsNoFolder) {
+    const Bytes data = test::randomBytes(2500);
+    test::writeFile(dir.file("src/orig.bin"), data);
+    test::ScriptedServices splitServices;
+    ASSERT_TRUE(SplitFile(splitServices, {dir.file("src/orig.bin"), dir.file("parts"), "a\\b", 1000}).good());
+    fs::remove(dir.file("src/orig.bin"));
+    EXPECT_EQ(JoinParts(services, {dir.file("parts/a\\b.0")}).text, "good");
+    EXPECT_EQ(test::readFile(rebuilt()), data);
+}
 
 TEST_F(JoinTest, RoundTripsAreByteIdentical) {
     std::mt19937 random(42);
@@ -658,7 +671,7 @@ TEST_F(JoinTest, RebuiltFileIsNeverOneOfThePartsHoweverTheFolderIsSpelled) {
     EXPECT_EQ(test::readFile(part(1)), Bytes(data.begin() + 1000, data.begin() + 2000));
 }
 
-// Parts that cannot be deleted after a good join are named in the outcome.
+// Parts that cannot be deleted after a good join are named in the outcome, with the reason.
 TEST_F(JoinTest, PartsThatCouldNotBeDeletedAreNamed) {
     makeSet(3000, 1000);
     test::ReadOnlyFolder readOnly(dir.file("parts"));
@@ -669,7 +682,13 @@ TEST_F(JoinTest, PartsThatCouldNotBeDeletedAreNamed) {
     services.folders = {dir.file("out")};
     const JoinOutcome outcome = JoinParts(services, {part(0)});
     EXPECT_TRUE(outcome.good());
-    EXPECT_EQ(outcome.partsKept, (std::vector<std::string>{part(0), part(1), part(2)}));
+    // Root meets a read-only mount, anyone else a folder without write permission.
+    const std::string reason = SystemReason(::geteuid() == 0 ? EROFS : EACCES);
+    std::vector<std::string> kept;
+    for (const FileError& error : outcome.partsKept) kept.push_back(error.text());
+    EXPECT_EQ(kept, (std::vector<std::string>{"No se puede borrar el archivo [" + part(0) + "]: " + reason,
+                                              "No se puede borrar el archivo [" + part(1) + "]: " + reason,
+                                              "No se puede borrar el archivo [" + part(2) + "]: " + reason}));
 }
 
 }  // namespace

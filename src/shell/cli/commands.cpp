@@ -46,36 +46,17 @@ std::string unreachableReason(const std::string& path) {
     return SystemReason(errno);
 }
 
-std::string fileNameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The folder holding path, with a final "/"; relative paths are made absolute.
-std::string folderOf(const std::string& path) {
+std::string absoluteFolderOf(const std::string& path) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) return "./";
-    std::string folder = absolute.parent_path().string();
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
-}
-
-// A base name must name a file inside the destination, not a path out of it.
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+    return error ? "./" : FolderOf(absolute.string());
 }
 
 // The engines take the folder of part 0 from the text before its last "/"; a bare name gets
 // "./" so that its folder is the current one and not the root.
 std::string withFolder(const std::string& path) {
     return path.find('/') == std::string::npos ? "./" + path : path;
-}
-
-// Whether path names something other than a regular file (a folder, a device, a pipe).
-bool isNotRegularFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 // The refusal of a --dest folder that is not there; empty when it is a folder.
@@ -102,15 +83,17 @@ bool hasRecordedCrc(const std::string& path) {
 // --delete-source after a good split: the exit code, with the reason on standard error when the
 // source stays.
 int deleteSource(const std::string& file, const std::string& partsFolder, const SourceState& splitState) {
-    switch (RemoveSourceAfterSplit(file, partsFolder, splitState)) {
-    case SourceRemoval::removed: return kExitSuccess;
-    case SourceRemoval::changed:
+    const SourceRemoval removal = RemoveSourceAfterSplit(file, partsFolder, splitState);
+    switch (removal.kind) {
+    case SourceRemovalKind::removed: return kExitSuccess;
+    case SourceRemovalKind::changed:
         printErr(file, "El archivo original [" + file + "] cambió durante el corte; no se borra, porque las partes no "
                  "tienen esos cambios.");
         return kExitFailure;
-    case SourceRemoval::failed: break;
+    case SourceRemovalKind::failed: break;
     }
-    printErr(file, "No se pudo borrar el archivo original [" + file + "]; las partes quedan.");
+    printErr(file, "No se pudo borrar el archivo original [" + file + "]: " + SystemReason(removal.error->number) +
+             "; las partes quedan.");
     return kExitFailure;
 }
 
@@ -121,10 +104,10 @@ int reportUsageError(const std::string& error) {
     return kExitUsage;
 }
 
-int runSplit(const SplitRequest& request) {
-    const std::string baseName = request.baseName.value_or(fileNameOf(request.file));
-    if (request.baseName && !isPlainFileName(baseName))
-        return reportUsageError("el nombre base debe ser un nombre de archivo sin \"/\": " + baseName);
+int runSplit(const SplitArguments& request) {
+    const std::string baseName = request.baseName.value_or(FileNameOf(request.file));
+    if (request.baseName && !IsPlainFileName(baseName))
+        return reportUsageError("el nombre base debe ser un nombre de archivo sin \"/\" ni \"\\\": " + baseName);
     if (request.destination && request.destination->empty())
         return reportUsageError("la carpeta de destino está vacía");
     if (const std::string missing = checkDestinationFolder(request.destination); !missing.empty()) {
@@ -135,7 +118,8 @@ int runSplit(const SplitRequest& request) {
         printErr(request.file, reason);
         return kExitFailure;
     }
-    if (isNotRegularFile(request.file)) {
+    // A folder, a device or a pipe; a missing file is the engine's to name.
+    if (EntryExists(request.file) && !FileExists(request.file)) {
         printErr(request.file, "No es un archivo normal: " + request.file);
         return kExitFailure;
     }
@@ -158,7 +142,7 @@ int runSplit(const SplitRequest& request) {
         return kExitFailure;
     }
     if (!size.notice.empty() && !request.quiet) printErr(request.file, size.notice);
-    const zelvo::SplitRequest split{request.file, request.destination.value_or(folderOf(request.file)), baseName,
+    const zelvo::SplitRequest split{request.file, request.destination.value_or(absoluteFolderOf(request.file)), baseName,
                                     size.bytes, *headerName};
     armInterruptHandler();
     const SplitOutcome outcome = SplitFile(services, split);
@@ -175,7 +159,7 @@ int runSplit(const SplitRequest& request) {
     return request.deleteSource ? deleteSource(request.file, split.destinationFolder, outcome.source) : kExitSuccess;
 }
 
-int runJoin(const JoinRequest& request) {
+int runJoin(const JoinArguments& request) {
     if (!IsPart0Path(request.part0))
         return reportUsageError("la parte 0 debe terminar en \".0\": " + request.part0);
     if (request.destination && request.destination->empty())
@@ -204,11 +188,12 @@ int runJoin(const JoinRequest& request) {
     services.endProgress();
     if (!outcome.good()) return reportFailure(request.part0, outcome);
     if (!request.quiet) printOut(std::string(texts::kJobDone) + "\n" + texts::kRebuilt);
-    for (const std::string& kept : outcome.partsKept) printErr(kept, "No se pudo borrar la parte [" + kept + "]; quedo en su lugar.");
+    for (const FileError& kept : outcome.partsKept)
+        printErr(kept.path, "No se pudo borrar la parte [" + kept.path + "]: " + SystemReason(kept.number) + "; quedo en su lugar.");
     return kExitSuccess;
 }
 
-int runInfo(const InfoRequest& request) {
+int runInfo(const InfoArguments& request) {
     const std::string& part0 = request.part0;
     if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
     const std::optional<PartSetReport> report = InspectPartSet(withFolder(part0));
@@ -222,7 +207,7 @@ int runInfo(const InfoRequest& request) {
     return report->status == SetProblem::none ? kExitSuccess : kExitFailure;
 }
 
-int runVerify(const VerifyRequest& request) {
+int runVerify(const VerifyArguments& request) {
     const std::string& part0 = request.part0;
     if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
     if (const std::string reason = unreachableReason(part0); !reason.empty()) {

@@ -1,9 +1,8 @@
 #include "shell/cli/split_sizing.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
+#include "engine/file_io.h"
 #include "engine/part_format.h"
 #include "engine/text_helpers.h"
 
@@ -17,13 +16,6 @@ bool splitAccepts(std::int64_t length, std::int64_t partSize) {
 
 std::int64_t ceilingDivision(std::int64_t length, std::int64_t divisor) {
     return (length - 1) / divisor + 1;
-}
-
-// The length of the regular file at path; nothing when it cannot be read or is no regular file.
-std::optional<std::int64_t> regularFileLength(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return static_cast<std::int64_t>(info.st_size);
 }
 
 std::string withCommas(std::int64_t value) { return GroupThousands(std::to_string(value)); }
@@ -71,9 +63,9 @@ std::optional<std::int64_t> partSizeWithin(std::int64_t maxFileSize, std::int64_
     return size;
 }
 
-SplitPartSize partSizeOfSplit(const SplitRequest& request, const std::string& headerName) {
+SplitPartSize partSizeOfSplit(const SplitArguments& request, const std::string& headerName) {
     if (request.maxFileSize) {
-        const std::optional<std::int64_t> length = regularFileLength(request.file);
+        const std::optional<std::int64_t> length = RegularFileLength(request.file);
         const std::optional<std::int64_t> size = partSizeWithin(*request.maxFileSize, length.value_or(0), headerName);
         if (size) return {*size, ""};
         return {0, "La cabecera de la parte 0 ya mide más de " + counted(*request.maxFileSize, "byte", "bytes") +
@@ -81,7 +73,7 @@ SplitPartSize partSizeOfSplit(const SplitRequest& request, const std::string& he
     }
     if (!request.partCount) return {request.partSize.value_or(kDefaultPartSize), ""};
     const std::int64_t wanted = *request.partCount;
-    const std::optional<std::int64_t> length = regularFileLength(request.file);
+    const std::optional<std::int64_t> length = RegularFileLength(request.file);
     const std::optional<PartCountChoice> choice = length ? choosePartCount(*length, wanted) : std::nullopt;
     // No count is possible: a size as long as the source, which the split refuses as too small
     // (or, for a missing source, refuses as missing first).
@@ -95,7 +87,7 @@ SplitPartSize partSizeOfSplit(const SplitRequest& request, const std::string& he
 }
 
 std::string tooManyPartsAdvice(const std::string& file, std::int64_t partSize) {
-    const std::optional<std::int64_t> length = regularFileLength(file);
+    const std::optional<std::int64_t> length = RegularFileLength(file);
     if (!length || partSize < 1 || *length <= partSize || *length / partSize < kMostParts) return "";
     const std::int64_t smallest = smallestPartSizeWithinLimit(*length);
     return "El tamaño más pequeño que se acepta es " + withCommas(smallest) +

@@ -10,9 +10,6 @@
 
 namespace zelvo::cli {
 
-// A split gives at most this many parts (base.0 to base.999).
-inline constexpr std::int64_t kMostParts = 1000;
-
 struct PartCountChoice {
     std::int64_t partSize = 0;
     std::int64_t parts = 0;
@@ -45,7 +42,7 @@ struct SplitPartSize {
 // the source cannot be measured or is too short for any split, a size that leaves the refusal to
 // the split's own checks and texts. With --max-size too small for part 0's header, the size is 0
 // and the notice says so.
-SplitPartSize partSizeOfSplit(const SplitRequest& request, const std::string& headerName);
+SplitPartSize partSizeOfSplit(const SplitArguments& request, const std::string& headerName);
 
 // After a failed split of file with partSize: when the split refused the size as giving too many
 // parts, the smallest part size it accepts, as a line to show; "" otherwise.
