@@ -19,14 +19,15 @@ namespace {
 
 constexpr int kChecksPerCycle = 3;
 
-enum class Medium { present, cancelled };
+enum class Medium { present, cancelled, missing };
 
 // Waits until part k exists: two prompts to put the medium back, then the question whether to
-// cancel; No starts a new cycle.
+// cancel; No starts a new cycle. Missing at once when nobody is there to be asked.
 Medium waitForPart(WindowServices& services, const SetForReading& set, int k) {
     for (;;) {
         for (int tries = 1; tries <= kChecksPerCycle; ++tries) {
             if (PartPresent(set, k)) return Medium::present;
+            if (!services.canWaitForMedium()) return Medium::missing;
             if (tries < kChecksPerCycle)
                 services.showMessage(MessageKind::insertMedium, texts::kInsertMedium, BoxButtons::ok, BoxIcon::information, texts::kMakerTitle);
         }
@@ -71,7 +72,9 @@ public:
         OpenFile part;
         for (int k = 1; k <= n && copied.good(); ++k) {
             services_.handlePendingEvents();
-            if (waitForPart(services_, set, k) == Medium::cancelled) return Outcome::cancelled();
+            const Medium medium = waitForPart(services_, set, k);
+            if (medium == Medium::cancelled) return Outcome::cancelled();
+            if (medium == Medium::missing) return Outcome::failed(texts::MissingPart(set.partPath(k)));
             if (FileResult error = part.openRegularForReading(set.folder, set.partName(k)))
                 return Outcome::failed(error->text());
             copied = copyPart(part, 0, ExpectedDataLength(header, n, k));

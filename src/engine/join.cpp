@@ -105,12 +105,12 @@ JoinOutcome joinOutcome(Outcome outcome, const std::string& rebuiltPath = "") {
 }
 
 // Copies the set into a temporary file in the destination folder and gives it the final name
-// only once the length and, when asked, the CRC-32 have passed; on any other outcome the
+// (name) only once the length and, when asked, the CRC-32 have passed; on any other outcome the
 // temporary goes and whatever stood at the final name is untouched.
 Outcome rebuildUnderTemporaryName(WindowServices& services, SetForReading& set, int n, const Folder& folder,
-                                  bool replace) {
+                                  const std::string& name, bool replace) {
     OpenFile rebuilt;
-    if (FileResult error = rebuilt.createTemporaryIn(folder, set.header.name, permissionsOf(set.part0)))
+    if (FileResult error = rebuilt.createTemporaryIn(folder, name, permissionsOf(set.part0)))
         return Outcome::failed(error->text());
     std::uint32_t crc = 0;
     // A set cut without a checksum has none to compare: no pass over shared blocks for it.
@@ -124,12 +124,12 @@ Outcome rebuildUnderTemporaryName(WindowServices& services, SetForReading& set, 
     return {};
 }
 
-// The checks of the destination before anything is asked or written: the rebuilt file is no
-// part, its name fits the folder, its size the file system.
-std::string checkDestination(const Folder& folder, const SetForReading& set) {
+// The checks of the destination before anything is asked or written: the rebuilt file (named
+// name there) is no part, its name fits the folder, its size the file system.
+std::string checkDestination(const Folder& folder, const SetForReading& set, const std::string& name) {
     const int n = std::max(LastPartNumber(set.header), 0);
-    std::string error = checkRebuiltIsNoPart(folder, set.header.name, set, n);
-    if (error.empty()) error = CheckNameFits(folder, set.header.name);
+    std::string error = checkRebuiltIsNoPart(folder, name, set, n);
+    if (error.empty()) error = CheckNameFits(folder, name);
     if (error.empty()) error = checkFileFits(folder, set.header.size);
     return error;
 }
@@ -146,13 +146,15 @@ JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request) {
     Folder folder;
     error = chooseFolder(services, set, folder);
     if (!error.empty()) return joinOutcome(Outcome::refused(error));
-    const std::string& name = set.header.name;
+    const std::optional<std::string> fileName = services.fileNameFor(set.header.name);
+    if (!fileName) return joinOutcome(Outcome::refused(texts::NameNotWritableHere(set.header.name)));
+    const std::string& name = *fileName;
     const std::string rebuiltPath = folder.pathOf(name);
-    error = checkDestination(folder, set);
+    error = checkDestination(folder, set, name);
     if (!error.empty()) return joinOutcome(Outcome::refused(error), rebuiltPath);
     // A link or pipe at the name counts too: the join replaces it only when the user agrees.
     bool replaceExisting = folder.has(name);
-    if (replaceExisting && !confirmOverwrite(services, name))
+    if (replaceExisting && !confirmOverwrite(services, set.header.name))
         return joinOutcome(Outcome::refused(texts::kUserCancelled), rebuiltPath);
 
     services.setBusyPointer(true);
@@ -160,7 +162,7 @@ JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request) {
     error = CheckWholeSet(set, n);
     if (!error.empty()) return finishJoin(services, joinOutcome(Outcome::refused(error), rebuiltPath), false);
 
-    Outcome rebuilt = rebuildUnderTemporaryName(services, set, n, folder, replaceExisting);
+    Outcome rebuilt = rebuildUnderTemporaryName(services, set, n, folder, name, replaceExisting);
     if (rebuilt.kind == OutcomeKind::cancelled) return finishJoin(services, joinOutcome(rebuilt, rebuiltPath), false);
     if (!rebuilt.good()) return finishJoin(services, joinOutcome(rebuilt, rebuiltPath), true);
 

@@ -22,13 +22,14 @@ namespace {
 
 constexpr int kAbsencesThatEndTheSet = 5;
 
-// The entry at path must be a regular file of its own: absent gives the missing-part text,
-// anything else the text that it is not a file.
-std::string checkPartEntry(const SetForReading& set, int k) {
+// The entry of part k must be a regular file of its own: absent gives the missing-part problem,
+// anything else the problem that it is not a file.
+SetCheck checkPartEntry(const SetForReading& set, int k) {
     const auto info = set.folder.entry(set.partName(k));
-    if (!info) return texts::MissingPart(set.partPath(k));
-    if (!S_ISREG(info->st_mode)) return FileError{FileError::Action::notRegular, set.partPath(k)}.text();
-    return "";
+    if (!info) return {SetProblem::missingPart, texts::MissingPart(set.partPath(k))};
+    if (!S_ISREG(info->st_mode))
+        return {SetProblem::notRegular, FileError{FileError::Action::notRegular, set.partPath(k)}.text()};
+    return {};
 }
 
 // Checksums a part's data from offset to its end, read-only, one progress step per piece of at
@@ -116,6 +117,7 @@ std::string OpenSetForReading(const std::string& part0Path, SetForReading& set) 
     set.beingWritten = LockForReading(set.part0) == SetLock::splitWriting;
     std::optional<PartHeader> header;
     if (FileResult failure = ReadPartHeaderFrom(set.part0, header)) return failure->text();
+    set.corruptHeader = !header;
     if (!header) return texts::kCorruptPart0;
     set.header = *header;
     return "";
@@ -133,27 +135,35 @@ std::int64_t ExpectedDataLength(const PartHeader& header, int n, int k) {
     return k < n ? header.partSize : header.size - header.partSize * n;
 }
 
-std::string CheckWholeSet(const SetForReading& set, int& n) {
+SetCheck CheckSet(const SetForReading& set) {
     const PartHeader& header = set.header;
-    n = LastPartNumber(header);
-    if (n < 0) return texts::kCorruptPart0;
+    const int n = LastPartNumber(header);
+    const auto problem = [n](SetProblem kind, std::string text) { return SetCheck{kind, std::move(text), n}; };
+    if (n < 0) return problem(SetProblem::corruptHeader, texts::kCorruptPart0);
     // A set a split is still writing is incomplete however it looks at this moment.
     if (set.beingWritten)
-        return "Un corte está escribiendo ahora las partes [" + set.partPath(0) + "].\r\n\r\n"
-               "Espere a que termine antes de pegarlas.";
+        return problem(SetProblem::beingWritten, "Un corte está escribiendo ahora las partes [" + set.partPath(0) +
+                                                     "].\r\n\r\nEspere a que termine antes de pegarlas.");
     for (int k = 1; k <= n; ++k) {
-        std::string error = checkPartEntry(set, k);
-        if (!error.empty()) return error;
+        SetCheck entry = checkPartEntry(set, k);
+        if (entry.problem != SetProblem::none) return problem(entry.problem, std::move(entry.text));
     }
     for (int k = 0; k <= n; ++k) {
         const std::int64_t offset = k == 0 ? header.headerLength : 0;
         const auto info = set.folder.entry(set.partName(k));
-        if (k > 0 && !info) return texts::MissingPart(set.partPath(k));
+        if (k > 0 && !info) return problem(SetProblem::missingPart, texts::MissingPart(set.partPath(k)));
         const std::int64_t length =
             k == 0 ? RegularFileLength(set.part0).value_or(-1) : static_cast<std::int64_t>(info->st_size);
-        if (length - offset != ExpectedDataLength(header, n, k)) return texts::WrongPartLength(set.partPath(k), length);
+        if (length - offset != ExpectedDataLength(header, n, k))
+            return problem(SetProblem::wrongLength, texts::WrongPartLength(set.partPath(k), length));
     }
-    return "";
+    return problem(SetProblem::none, "");
+}
+
+std::string CheckWholeSet(const SetForReading& set, int& n) {
+    SetCheck check = CheckSet(set);
+    n = check.lastPart;
+    return std::move(check.text);
 }
 
 bool PartPresent(const SetForReading& set, int k) { return set.folder.hasRegularFile(set.partName(k)); }
@@ -292,13 +302,25 @@ Outcome ClearOlderParts(const NewSet& set, OpenFile& olderPart0) {
 
 std::optional<PartSetReport> InspectPartSet(const std::string& part0Path) {
     SetForReading set;
-    if (!OpenSetForReading(part0Path, set).empty()) return std::nullopt;
+    const std::string refusal = OpenSetForReading(part0Path, set);
     PartSetReport report;
+    if (set.corruptHeader) {
+        report.status = SetProblem::corruptHeader;
+        report.problem = texts::kCorruptPart0;
+        report.partsFound = CountDataParts(set) + 1;
+        return report;
+    }
+    if (!refusal.empty()) return std::nullopt;
     report.header = set.header;
-    int n = 0;
-    report.problem = CheckWholeSet(set, n);
-    report.partsFound = CountDataParts(set) + 1;
-    report.partsExpected = n + 1;
+    const SetCheck check = CheckSet(set);
+    report.status = check.problem;
+    report.problem = check.text;
+    if (check.lastPart < 0) {
+        report.partsFound = CountDataParts(set) + 1;
+        return report;
+    }
+    report.partsExpected = check.lastPart + 1;
+    for (int k = 0; k <= check.lastPart; ++k) report.partsFound += PartPresent(set, k) ? 1 : 0;
     return report;
 }
 

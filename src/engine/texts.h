@@ -61,6 +61,8 @@ std::string OverwriteQuestion(const std::string& name);
 // case-folded folders, so neither may be written or deleted for the other.
 std::string NamesDifferOnlyInCase(const std::string& first, const std::string& second);
 std::string MissingPart(const std::string& path);
+// The name a header records has a character the file names of this system cannot hold.
+std::string NameNotWritableHere(const std::string& name);
 std::string WrongPartLength(const std::string& path, std::int64_t length);
 // A part whose length or change time moved while the join read it.
 std::string PartChangedWhileRead(const std::string& path);

@@ -60,7 +60,8 @@ TEST_F(PlainTexts, AnUnreadablePart0IsRefusedForWantOfPermission) {
     for (const char* command : {"info", "verify", "join"}) {
         const CliResult result = runUnprivileged({command, "datos.bin.0"});
         EXPECT_EQ(result.exitCode, 1) << command;
-        EXPECT_EQ(result.err, "No se puede abrir el archivo [" + work.file("datos.bin.0") + "]: Permiso denegado\n")
+        EXPECT_EQ(result.err, cliError("datos.bin.0", "No se puede abrir el archivo [" + work.file("datos.bin.0") +
+                                                          "]: Permiso denegado\n"))
             << command;
     }
 }
@@ -70,11 +71,11 @@ TEST_F(PlainTexts, ADestinationThatIsAFileIsNoFolder) {
     writeFile(work.file("archivo"), {1});
     const CliResult split = run({"split", "datos.bin", "-s", "2K", "-d", "archivo"});
     EXPECT_EQ(split.exitCode, 1);
-    EXPECT_EQ(split.err, "[archivo] no es una carpeta\n");
+    EXPECT_EQ(split.err, cliError("archivo", "[archivo] no es una carpeta\n"));
     ASSERT_EQ(run({"split", "datos.bin", "-s", "2K"}).exitCode, 0);
     const CliResult join = run({"join", "datos.bin.0", "-d", "archivo"});
     EXPECT_EQ(join.exitCode, 1);
-    EXPECT_EQ(join.err, "[archivo] no es una carpeta\n");
+    EXPECT_EQ(join.err, cliError("archivo", "[archivo] no es una carpeta\n"));
 }
 
 // a.3 cut into two parts named a writes a.0 and a.1 only: allowed. Where a.3 stands as part 3 of
@@ -94,8 +95,8 @@ TEST_F(PlainTexts, TheSourceIsComparedOnlyWithTheNamesWrittenOrCleared) {
     writeFile(work.file("a.3"), source);
     const CliResult beside = run({"split", "a.3", "-n", "a", "-s", "600"});
     EXPECT_EQ(beside.exitCode, 1);
-    EXPECT_EQ(beside.err, "El archivo a cortar no puede ser una de sus propias partes:\n" + work.file("a.3") +
-                              "\n\nElija otro nombre o carpeta de destino.\n");
+    EXPECT_EQ(beside.err, cliError("a.3", "El archivo a cortar no puede ser una de sus propias partes:\n" +
+                                              work.file("a.3") + "\n\nElija otro nombre o carpeta de destino.\n"));
     EXPECT_EQ(readFile(work.file("a.3")), source);
 }
 

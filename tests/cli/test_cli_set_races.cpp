@@ -98,8 +98,8 @@ TEST_F(SetRaces, ASplitIntoASetBeingJoinedIsRefused) {
     kill(join.pid, SIGCONT);
     const CliResult joinResult = finishCli(join);
     EXPECT_EQ(split.exitCode, 1);
-    EXPECT_EQ(split.err, "Se están pegando o comprobando ahora las partes [" + work.file("set.0") +
-                             "].\n\nEspere a que termine o elija otro nombre o carpeta de destino.\n");
+    EXPECT_EQ(split.err, cliError("b.bin", "Se están pegando o comprobando ahora las partes [" + work.file("set.0") +
+                                               "].\n\nEspere a que termine o elija otro nombre o carpeta de destino.\n"));
     EXPECT_EQ(joinResult.exitCode, 0) << joinResult.err;
     EXPECT_EQ(readFile(work.file("out/a.bin")), first);
 }
