@@ -124,6 +124,14 @@ FileResult OpenFile::openRegularForReading(const std::string& path) {
     return std::nullopt;
 }
 
+FileResult OpenFile::duplicate(int fd, const std::string& name) {
+    if (fd_ >= 0) ::close(fd_);
+    path_ = name;
+    fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) return LastError(FileError::Action::open, name);
+    return std::nullopt;
+}
+
 FileResult OpenFile::createExclusive(const std::string& path, mode_t mode) {
     if (fd_ >= 0) ::close(fd_);
     path_ = path;

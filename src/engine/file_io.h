@@ -35,6 +35,9 @@ public:
     // a device or a pipe at path is refused (EINVAL for a kind that is not a file, ELOOP for a
     // link), so that an input never leads the program to another file or hangs it.
     FileResult openRegularForReading(const std::string& path);
+    // Takes a duplicate of the open descriptor fd (standard input or output, say), which name
+    // names in texts; fd itself stays open and untouched.
+    FileResult duplicate(int fd, const std::string& name);
     // Creates path as a new file with the permission bits mode (less the umask); fails with
     // EEXIST when anything, a link included, already stands there.
     FileResult createExclusive(const std::string& path, mode_t mode);

@@ -140,8 +140,7 @@ std::string checkPartNameLength(const std::string& base, int lastPart) {
 std::string checkBeforeClearing(const std::string& source, const std::string& base, int lastPart,
                                 const std::string& name, const std::string& header) {
     if (!ParsePartHeader(header))
-        return "El nombre del archivo [" + name + "] no cabe en la cabecera de la parte 0 "
-               "(es demasiado largo o esta en blanco).\r\nRenombre el archivo antes de cortarlo.";
+        return texts::NameDoesNotFitHeader(name);
     std::string refusal = checkSourceIsNoPart(source, base);
     return refusal.empty() ? checkPartNameLength(base, lastPart) : refusal;
 }
@@ -167,8 +166,7 @@ Outcome prepareFirstPart(const std::string& base, int lastPart, mode_t mode, Ope
     FolderLock folderLock(base.substr(0, base.rfind('/') + 1));
     const std::string part0Path = PartPath(base, 0);
     if (PartSetBeingWritten(base))
-        return Outcome::refused("Otro corte está escribiendo ahora las partes [" + part0Path +
-                                "].\r\n\r\nEspere a que termine o elija otro nombre o carpeta de destino.");
+        return Outcome::refused(texts::SetBeingWritten(part0Path));
     Outcome cleared = ClearOlderParts(base, lastPart);
     if (!cleared.good()) return cleared;
     if (FileResult error = part0.createExclusive(part0Path, mode)) return Outcome::failed(error->text());
