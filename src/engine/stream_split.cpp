@@ -299,12 +299,13 @@ StreamSplitOutcome SplitStream(WindowServices& services, const StreamSplitReques
     outcome.startTime = std::time(nullptr);
 
     const bool withCrc = services.option(EngineOption::storeCrc);
-    DrawProgress(services, 0, ProgressBox::split);
+    // Without a length there is no percentage to draw; the bytes read are reported instead.
+    if (knownLength >= 0) DrawProgress(services, 0, ProgressBox::split);
     // Parts are never more readable than their input; the umask may narrow them further.
     StreamSplitter splitter(services, request, knownLength, withCrc, info.st_mode & 0777);
     Outcome written = splitter.run(input);
     outcome.bytesRead = splitter.bytesRead();
-    DrawProgress(services, 0, ProgressBox::split);
+    if (knownLength >= 0) DrawProgress(services, 0, ProgressBox::split);
     if (written.kind == OutcomeKind::cancelled) cancelRequested = false;
     static_cast<Outcome&>(outcome) = written;
     if (!written.good()) return outcome;

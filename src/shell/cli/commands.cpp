@@ -18,6 +18,7 @@
 #include "shell/cli/info_json.h"
 #include "shell/cli/interrupt_signal.h"
 #include "shell/cli/split_sizing.h"
+#include "shell/cli/stream_commands.h"
 #include "shell/cli/terminal_services.h"
 #include "shell/cli/terminal_text.h"
 
@@ -118,6 +119,7 @@ int runSplit(const SplitRequest& request) {
         printErr(missing);
         return kExitFailure;
     }
+    if (splitsAStream(request.file)) return runStreamSplit(request, baseName);
     if (isNotRegularFile(request.file)) {
         printErr("No es un archivo normal: " + request.file);
         return kExitFailure;
@@ -152,6 +154,7 @@ int runJoin(const JoinRequest& request) {
     if (request.destination && request.destination->empty())
         return reportUsageError("la carpeta de destino está vacía");
 
+    if (request.toStdout) return runJoinToOutput(request, withFolder(request.part0));
     if (const std::string missing = checkDestinationFolder(request.destination); !missing.empty()) {
         printErr(missing);
         return kExitFailure;

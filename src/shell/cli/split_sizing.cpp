@@ -72,8 +72,12 @@ SplitPartSize partSizeOfSplit(const SplitRequest& request) {
 
 std::string tooManyPartsAdvice(const std::string& file, std::int64_t partSize) {
     const std::optional<std::int64_t> length = regularFileLength(file);
-    if (!length || partSize < 1 || *length <= partSize || *length / partSize < kMostParts) return "";
-    const std::int64_t smallest = smallestPartSizeWithinLimit(*length);
+    return length ? tooManyPartsAdvice(*length, partSize) : "";
+}
+
+std::string tooManyPartsAdvice(std::int64_t length, std::int64_t partSize) {
+    if (partSize < 1 || length <= partSize || length / partSize < kMostParts) return "";
+    const std::int64_t smallest = smallestPartSizeWithinLimit(length);
     return "El tamaño más pequeño que da como mucho 1,000 partes es " + withCommas(smallest) +
            " bytes (-s " + std::to_string(smallest) + ").";
 }

@@ -42,5 +42,7 @@ SplitPartSize partSizeOfSplit(const SplitRequest& request);
 // After a failed split of file with partSize: when the file's length gives 1000 parts or more,
 // the smallest part size that works, as a line to show; "" otherwise.
 std::string tooManyPartsAdvice(const std::string& file, std::int64_t partSize);
+// The same for a source of length bytes.
+std::string tooManyPartsAdvice(std::int64_t length, std::int64_t partSize);
 
 }  // namespace zelvo::cli

@@ -1,0 +1,140 @@
+#include "shell/cli/stream_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+#include "engine/file_error.h"
+#include "engine/stream_join.h"
+#include "engine/stream_split.h"
+#include "engine/text_helpers.h"
+#include "engine/texts.h"
+#include "shell/cli/commands.h"
+#include "shell/cli/interrupt_signal.h"
+#include "shell/cli/split_sizing.h"
+#include "shell/cli/terminal_services.h"
+#include "shell/cli/terminal_text.h"
+
+namespace zelvo::cli {
+namespace {
+
+const std::string kStandardInput = "-";
+const std::string kStandardInputName = "entrada estándar";
+const std::string kStandardOutputName = "salida estándar";
+
+void printOut(const std::string& text) { std::fputs(terminalLine(text).c_str(), stdout); }
+void printErr(const std::string& text) { std::fputs(terminalLine(text).c_str(), stderr); }
+
+// The exit code for an outcome that is not good, its text printed on standard error.
+int reportFailure(const std::string& text) {
+    printErr(text);
+    return interruptReceived() ? interruptedExitCode() : kExitFailure;
+}
+
+// No question is ever read from standard input here (it may carry the data), and progress goes
+// to standard error when that is a terminal.
+TerminalSettings streamSettings(bool quiet) {
+    TerminalSettings settings;
+    settings.showProgress = isatty(STDERR_FILENO) == 1 && !quiet;
+    return settings;
+}
+
+// Opens a named stream for reading; a named pipe waits for its writer, as any reader of one does.
+int openStream(const std::string& path) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// After a stream that held 1000 parts or more: the smallest part size that would have cut what
+// was read (all of a device, whose length is known; of a stream, what came before the split
+// stopped), as a line to show; "" otherwise.
+std::string streamAdvice(const StreamSplitOutcome& outcome, std::int64_t deviceLength, std::int64_t partSize) {
+    if (deviceLength >= 0) return tooManyPartsAdvice(deviceLength, partSize);
+    const std::int64_t read = outcome.bytesRead;
+    if (partSize < 1 || read / partSize < kMostParts) return "";
+    const std::int64_t smallest = smallestPartSizeWithinLimit(read);
+    return "Para los " + GroupThousands(std::to_string(read)) + " bytes leídos hasta ahí, el tamaño más pequeño que "
+           "da como mucho 1,000 partes es " + GroupThousands(std::to_string(smallest)) + " bytes (-s " +
+           std::to_string(smallest) + "); si la entrada trae más, hará falta uno mayor.";
+}
+
+// A reader that closes the pipe must end the program as it ends any writer, even when whoever
+// started it ignored or blocked the signal.
+void restoreBrokenPipeSignal() {
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &brokenPipe, nullptr);
+}
+
+}  // namespace
+
+bool splitsAStream(const std::string& file) {
+    if (file == kStandardInput) return true;
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+int runStreamSplit(const SplitRequest& request, const std::string& baseName) {
+    const bool standardInput = request.file == kStandardInput;
+    if (standardInput && !request.baseName)
+        return reportUsageError("para cortar la entrada estándar (\"-\") hace falta -n NOMBRE");
+    if (request.partCount)
+        return reportUsageError("--parts necesita la longitud del archivo, y " +
+                                (standardInput ? kStandardInputName : request.file) + " no la tiene; use -s");
+    if (request.deleteSource)
+        return reportUsageError("--delete-source no se puede usar con " +
+                                (standardInput ? kStandardInputName : request.file) + ": no hay archivo que borrar");
+
+    const int input = standardInput ? STDIN_FILENO : openStream(request.file);
+    if (input < 0) return reportFailure(FileError{FileError::Action::open, request.file, errno}.text());
+    TerminalSettings settings = streamSettings(request.quiet);
+    settings.options[EngineOption::storeCrc] = request.crc;
+    TerminalServices services(std::move(settings));
+    const std::int64_t partSize = request.partSize.value_or(kDefaultPartSize);
+    const std::string inputName = standardInput ? kStandardInputName : request.file;
+    armStreamInterruptHandlers();
+    // The header records the name the parts carry: a stream has no file name of its own.
+    const StreamSplitOutcome outcome = SplitStream(
+        services, {input, inputName, baseName, request.destination.value_or("./"), baseName, partSize});
+    services.endProgress();
+    const std::int64_t deviceLength = BlockDeviceLength(input);
+    if (!standardInput) ::close(input);
+    if (!outcome.good()) {
+        const std::string advice = streamAdvice(outcome, deviceLength, partSize);
+        return reportFailure(advice.empty() ? outcome.text : outcome.text + "\n" + advice);
+    }
+    if (!request.quiet) printOut(texts::PartsWritten(outcome.partCount));
+    if (outcome.crcNotRecordable) printErr(texts::kCrcNotRecordable);
+    return kExitSuccess;
+}
+
+int runJoinToOutput(const JoinRequest& request, const std::string& part0) {
+    if (request.destination)
+        return reportUsageError("--dest no se puede usar con --stdout (-c): los datos van a la salida estándar");
+    if (request.deleteParts)
+        return reportUsageError("--delete-parts no se puede usar con --stdout (-c): no queda ningún archivo "
+                                "reconstruido que responda de las partes");
+    if (isatty(STDOUT_FILENO) == 1)
+        return reportFailure("La salida estándar es una terminal: no escribo en ella los datos del archivo.\n"
+                             "Llévela a un archivo o a otro programa: zelvo-cli join PARTE.0 -c | ...");
+    TerminalSettings settings = streamSettings(request.quiet);
+    settings.options[EngineOption::checkCrc] = request.checkCrc;
+    settings.noticeUncheckedSet = request.checkCrcAsked;
+    TerminalServices services(std::move(settings));
+    restoreBrokenPipeSignal();
+    armInterruptHandler();
+    const Outcome outcome = JoinToStream(services, part0, STDOUT_FILENO, kStandardOutputName);
+    services.endProgress();
+    return outcome.good() ? kExitSuccess : reportFailure(outcome.text);
+}
+
+}  // namespace zelvo::cli
