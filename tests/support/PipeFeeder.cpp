@@ -1,5 +1,7 @@
 #include "support/PipeFeeder.h"
 
+#include <fcntl.h>
+
 #include <csignal>
 #include <pthread.h>
 #include <stdexcept>
@@ -9,7 +11,8 @@ namespace zelvo::test {
 
 PipeFeeder::PipeFeeder(std::function<void(int writeEnd)> produce) {
     int ends[2];
-    if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    // Not inherited by a program the test starts: only the end it is handed may stay open there.
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     readEnd_ = ends[0];
     const int writeEnd = ends[1];
     producer_ = std::thread([writeEnd, produce = std::move(produce)] {
