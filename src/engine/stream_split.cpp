@@ -209,6 +209,8 @@ private:
         if (!copied.good()) return copied;
         for (int k = 1; k <= highestCreated_; ++k)
             if (FileResult error = flushPart(PartPath(base_, k))) return Outcome::failed(error->text());
+        // The last moment a cancel can still leave nothing: part 0 makes the set whole.
+        if (cancelRequested) return Outcome::cancelled();
         if (::fsync(part0_.fd()) != 0) return Outcome::failed(LastError(FileError::Action::write, part0_.path()).text());
         if (FileResult error = FlushFolder(folder_)) return Outcome::failed(error->text());
         // Closing part 0 lets its lock go: the set is whole from here on.

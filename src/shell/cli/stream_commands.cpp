@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/file_error.h"
 #include "engine/stream_join.h"
@@ -65,6 +66,13 @@ std::string streamAdvice(const StreamSplitOutcome& outcome, std::int64_t deviceL
            std::to_string(smallest) + "); si la entrada trae más, hará falta uno mayor.";
 }
 
+// The current folder, where the parts of a stream go unless --dest says otherwise.
+std::string currentFolder() {
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).string();
+    return error ? "./" : folder;
+}
+
 // A reader that closes the pipe must end the program as it ends any writer, even when whoever
 // started it ignored or blocked the signal.
 void restoreBrokenPipeSignal() {
@@ -103,8 +111,9 @@ int runStreamSplit(const SplitRequest& request, const std::string& baseName) {
     const std::string inputName = standardInput ? kStandardInputName : request.file;
     armStreamInterruptHandlers();
     // The header records the name the parts carry: a stream has no file name of its own.
-    const StreamSplitOutcome outcome = SplitStream(
-        services, {input, inputName, baseName, request.destination.value_or("./"), baseName, partSize});
+    const StreamSplitOutcome outcome =
+        SplitStream(services, {input, inputName, baseName, request.destination.value_or(currentFolder()), baseName,
+                               partSize});
     services.endProgress();
     const std::int64_t deviceLength = BlockDeviceLength(input);
     if (!standardInput) ::close(input);
