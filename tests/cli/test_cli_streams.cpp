@@ -2,12 +2,15 @@
 // refusal) and leaves nothing when it is stopped; `join -c` writes the original bytes into a pipe,
 // says a damaged set after them, ends quietly when its reader leaves and refuses a terminal.
 #include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -140,7 +143,7 @@ TEST_F(Streams, UsageErrors) {
     const std::vector<Case> cases{
         {{"split", "-"}, "zelvo-cli: para cortar la entrada estándar (\"-\") hace falta -n NOMBRE"},
         {{"split", "-", "-n", "x", "--parts", "3"},
-         "zelvo-cli: --parts necesita la longitud del archivo, y entrada estándar no la tiene; use -s"},
+         "zelvo-cli: --parts solo se puede usar con un archivo normal; con entrada estándar use -s"},
         {{"split", "-", "-n", "x", "--delete-source"},
          "zelvo-cli: --delete-source no se puede usar con entrada estándar: no hay archivo que borrar"},
         {{"join", "a.0", "-c", "--delete-parts"},
@@ -263,6 +266,31 @@ TEST_F(Streams, ATerminalIsNoPlaceForTheBytes) {
     char shown[16];
     EXPECT_LE(::read(terminal, shown, sizeof shown), 0);
     ::close(terminal);
+}
+
+// On a terminal, a stream's progress line shows the bytes read: there is no total for a percentage.
+TEST_F(Streams, ProgressOfAStreamCountsBytes) {
+    const std::string command = "head -c 25165824 /dev/zero | '" + std::string(ZELVO_CLI_PATH) +
+                                "' split - -n ceros -s 4M";
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        if (::chdir(work.path().c_str()) != 0) _exit(127);
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    std::string screen;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR);)
+        if (got > 0) screen.append(buffer, static_cast<std::size_t>(got));
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << screen;
+    EXPECT_NE(screen.find(" MiB leídos"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find('%'), std::string::npos) << screen;
+    EXPECT_TRUE(screen.ends_with(" \rArchivo cortado en 6 Partes.\r\n")) << screen;
 }
 
 // A block device is split by its size and rebuilt byte for byte.

@@ -96,8 +96,8 @@ int runStreamSplit(const SplitRequest& request, const std::string& baseName) {
     if (standardInput && !request.baseName)
         return reportUsageError("para cortar la entrada estándar (\"-\") hace falta -n NOMBRE");
     if (request.partCount)
-        return reportUsageError("--parts necesita la longitud del archivo, y " +
-                                (standardInput ? kStandardInputName : request.file) + " no la tiene; use -s");
+        return reportUsageError("--parts solo se puede usar con un archivo normal; con " +
+                                (standardInput ? kStandardInputName : request.file) + " use -s");
     if (request.deleteSource)
         return reportUsageError("--delete-source no se puede usar con " +
                                 (standardInput ? kStandardInputName : request.file) + ": no hay archivo que borrar");

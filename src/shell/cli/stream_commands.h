@@ -13,8 +13,8 @@ namespace zelvo::cli {
 bool splitsAStream(const std::string& file);
 
 // Splits what request.file gives as a stream, into baseName.0 ... in --dest or the current
-// folder. Standard input needs -n; --parts needs a length (a block device has one);
-// --delete-source has nothing to delete. The exit code as for runSplit; 128 + the signal for
+// folder. Standard input needs -n; --parts is for regular files; --delete-source has nothing to
+// delete. The exit code as for runSplit; 128 + the signal for
 // SIGINT and SIGTERM, which leave nothing behind.
 int runStreamSplit(const SplitRequest& request, const std::string& baseName);
 
