@@ -1,9 +1,12 @@
 #include "engine/part_format.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
 #include "engine/file_io.h"
+#include "engine/path_helpers.h"
+#include "engine/text_helpers.h"
 #include "engine/windows1252.h"
 
 namespace zelvo {
@@ -26,14 +29,6 @@ std::optional<std::int64_t> parseSizeField(const std::string& field) {
     }
     if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
     return static_cast<std::int64_t>(value);
-}
-
-// A name field names the rebuilt file inside the chosen folder: it must be a plain, non-blank
-// file name.
-bool isPlainFileName(const std::string& field) {
-    if (field.find_first_not_of(' ') == std::string::npos) return false;
-    if (field == "." || field == "..") return false;
-    return field.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 std::int32_t littleEndianInt32(const std::string& bytes, std::size_t offset) {
@@ -62,6 +57,12 @@ std::int32_t CrcFieldValue(std::uint32_t crc32) {
     auto value = static_cast<std::int32_t>(crc32);
     if (value == std::numeric_limits<std::int32_t>::min()) return value;
     return value < 0 ? -value : value;
+}
+
+std::string HeaderNameFor(const std::string& fileName) {
+    std::string name = TrimBlanks(fileName);
+    std::replace(name.begin(), name.end(), '\\', '_');
+    return name;
 }
 
 std::string BuildPartHeader(std::int32_t crcField, const std::string& name, std::int64_t size,
@@ -95,7 +96,7 @@ std::optional<PartHeader> ParsePartHeader(const std::string& firstBytes) {
     std::string name = field(0);
     auto size = parseSizeField(field(1));
     auto partSize = parseSizeField(field(2));
-    if (!isPlainFileName(name) || !size || !partSize) return std::nullopt;
+    if (!IsPlainFileName(name) || !size || !partSize) return std::nullopt;
 
     PartHeader header;
     header.crcField = littleEndianInt32(text, static_cast<std::size_t>(kCrcFieldOffset));

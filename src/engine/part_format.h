@@ -27,8 +27,8 @@ inline constexpr std::int64_t kCrcFieldOffset = 5;
 // The CRC field of a set cut without a checksum; readers take anything below 700 as "none".
 inline constexpr std::int32_t kNoCrcField = 7;
 inline constexpr std::int32_t kLowestCrcField = 700;
-// Part numbers run from 0 to this; a set has at most 1000 files.
-inline constexpr int kHighestPartNumber = 999;
+// A set has at most this many parts, numbered from 0 to kMostParts - 1.
+inline constexpr int kMostParts = 1000;
 
 // Part k of a set: base + "." + k, k in decimal without leading zeros.
 std::string PartPath(const std::string& base, int k);
@@ -36,6 +36,10 @@ std::string PartPath(const std::string& base, int k);
 // The CRC field for a CRC-32: its absolute value taken as a signed 32-bit integer
 // (0xCBF43926 gives 0x340BC6DA); 0x80000000, which has no positive counterpart, stays as it is.
 std::int32_t CrcFieldValue(std::uint32_t crc32);
+
+// The name part 0's header records for a file called fileName: blanks trimmed at both ends, "_"
+// for every "\", which readers would take as a folder separator.
+std::string HeaderNameFor(const std::string& fileName);
 
 // Part 0's header bytes for a name given in UTF-8 (stored by NameFieldBytes): marker, CRC field
 // little-endian, marker, name, marker, size, marker, part size, marker. The sizes are written in

@@ -31,14 +31,6 @@ namespace {
 // kernel grants any process by default (/proc/sys/fs/pipe-max-size).
 constexpr int kPipeBufferSize = 1 << 20;
 
-// The name a header records for a file called name, as the file split stores it: blanks trimmed,
-// "_" for every "\", which readers would take as a folder separator.
-std::string storedNameOf(const std::string& name) {
-    std::string stored = TrimBlanks(name);
-    std::replace(stored.begin(), stored.end(), '\\', '_');
-    return stored;
-}
-
 // Whether a header with this name can be read back: the smallest size a set can have gives the
 // shortest header, so a name refused here is refused whatever the stream holds.
 bool nameFitsHeader(const std::string& name, std::int64_t size, std::int64_t partSize) {
@@ -122,7 +114,7 @@ private:
         for (;;) {
             const std::int64_t part = done_ / partSize();
             // 1000 whole parts read: floor(N / Z) >= 1000 whatever follows, refused as for a file.
-            if (part > kHighestPartNumber) return Outcome::refused(texts::kTooManyParts);
+            if (part >= kMostParts) return Outcome::refused(texts::kTooManyParts);
             const auto wanted = static_cast<std::size_t>(std::min(kLargestChunk, partSize() - done_ % partSize()));
             std::size_t got = 0;
             bool cancelled = false;
@@ -201,7 +193,7 @@ private:
             return Outcome::failed(FileError{FileError::Action::shortened, request_.inputName}.text());
         Outcome closed = closeCurrent();
         if (!closed.good()) return closed;
-        const std::string name = storedNameOf(request_.sourceName);
+        const std::string name = HeaderNameFor(request_.sourceName);
         if (!nameFitsHeader(name, done_, partSize())) return Outcome::refused(texts::NameDoesNotFitHeader(name));
         const std::string header = BuildPartHeader(withCrc_ ? crcField() : kNoCrcField, name, done_, partSize());
         if (FileResult error = writeFully(part0_, header.data(), header.size())) return Outcome::failed(error->text());
@@ -264,8 +256,8 @@ private:
 std::string checkBeforeReading(const StreamSplitRequest& request, std::int64_t knownLength) {
     if (request.partSize <= 0) return texts::kWrongSize;
     if (knownLength >= 0 && knownLength <= request.partSize) return texts::kSourceTooSmall;
-    if (knownLength >= 0 && knownLength / request.partSize > kHighestPartNumber) return texts::kTooManyParts;
-    const std::string name = storedNameOf(request.sourceName);
+    if (knownLength >= 0 && knownLength / request.partSize >= kMostParts) return texts::kTooManyParts;
+    const std::string name = HeaderNameFor(request.sourceName);
     if (!nameFitsHeader(name, request.partSize + 1, request.partSize)) return texts::NameDoesNotFitHeader(name);
     return "";
 }

@@ -13,7 +13,7 @@ enum class CommandKind { Help, Version, Split, Join, Info, Verify };
 // "1.38M", the window's preset size.
 inline constexpr std::int64_t kDefaultPartSize = 1447034;
 
-struct SplitRequest {
+struct SplitArguments {
     std::string file;
     std::optional<std::int64_t> partSize;   // --size; kDefaultPartSize when neither is given
     std::optional<std::int64_t> partCount;  // --parts; never together with partSize
@@ -24,7 +24,7 @@ struct SplitRequest {
     bool quiet = false;
 };
 
-struct JoinRequest {
+struct JoinArguments {
     std::string part0;
     std::optional<std::string> destination;
     bool checkCrc = true;
@@ -36,24 +36,24 @@ struct JoinRequest {
     bool quiet = false;
 };
 
-struct VerifyRequest {
+struct VerifyArguments {
     std::string part0;
     bool checkCrc = true;
-    bool checkCrcAsked = false;  // as for JoinRequest
+    bool checkCrcAsked = false;  // as for JoinArguments
     bool quiet = false;
 };
 
-struct InfoRequest {
+struct InfoArguments {
     std::string part0;
     bool json = false;
 };
 
 struct CommandLine {
     CommandKind kind = CommandKind::Help;
-    SplitRequest split;
-    JoinRequest join;
-    VerifyRequest verify;
-    InfoRequest info;
+    SplitArguments split;
+    JoinArguments join;
+    VerifyArguments verify;
+    InfoArguments info;
 };
 
 struct ParsedCommandLine {

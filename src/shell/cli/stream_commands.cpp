@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "engine/file_error.h"
+#include "engine/part_format.h"
 #include "engine/stream_join.h"
 #include "engine/stream_split.h"
 #include "engine/text_helpers.h"
@@ -91,7 +92,7 @@ bool splitsAStream(const std::string& file) {
     return ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-int runStreamSplit(const SplitRequest& request, const std::string& baseName) {
+int runStreamSplit(const SplitArguments& request, const std::string& baseName) {
     const bool standardInput = request.file == kStandardInput;
     if (standardInput && !request.baseName)
         return reportUsageError("para cortar la entrada estándar (\"-\") hace falta -n NOMBRE");
@@ -126,7 +127,7 @@ int runStreamSplit(const SplitRequest& request, const std::string& baseName) {
     return kExitSuccess;
 }
 
-int runJoinToOutput(const JoinRequest& request, const std::string& part0) {
+int runJoinToOutput(const JoinArguments& request, const std::string& part0) {
     if (request.destination)
         return reportUsageError("--dest no se puede usar con --stdout (-c): los datos van a la salida estándar");
     if (request.deleteParts)

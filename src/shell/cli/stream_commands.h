@@ -16,12 +16,12 @@ bool splitsAStream(const std::string& file);
 // folder. Standard input needs -n; --parts is for regular files; --delete-source has nothing to
 // delete. The exit code as for runSplit; 128 + the signal for
 // SIGINT and SIGTERM, which leave nothing behind.
-int runStreamSplit(const SplitRequest& request, const std::string& baseName);
+int runStreamSplit(const SplitArguments& request, const std::string& baseName);
 
 // Writes the original bytes of the set at part0 (a path with a folder) to standard output. A
 // terminal there is refused; --dest and --delete-parts cannot be used with it. The exit code as
 // for runJoin; a CRC-32 mismatch found after the bytes left gives its text on standard error and
 // 1. A reader that closes the pipe ends the program by SIGPIPE, quietly.
-int runJoinToOutput(const JoinRequest& request, const std::string& part0);
+int runJoinToOutput(const JoinArguments& request, const std::string& part0);
 
 }  // namespace zelvo::cli
