@@ -154,11 +154,12 @@ JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request) {
     return finishJoin(services, outcome, true);
 }
 
-std::vector<std::string> DeleteParts(const std::string& base, int highestPart) {
-    std::vector<std::string> kept;
+std::vector<FileError> DeleteParts(const std::string& base, int highestPart) {
+    std::vector<FileError> kept;
     for (int i = 0; i <= highestPart; ++i) {
         std::string path = PartPath(base, i);
-        if (FileExists(path) && !RemoveFile(path)) kept.push_back(path);
+        if (!FileExists(path)) continue;
+        if (FileResult error = RemoveFile(path)) kept.push_back(*error);
     }
     return kept;
 }

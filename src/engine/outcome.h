@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_error.h"
 #include "engine/texts.h"
 
 namespace zelvo {
@@ -57,7 +58,7 @@ struct JoinRequest {
 
 struct JoinOutcome : Outcome {
     std::string rebuiltPath;              // where the original was rebuilt, once known
-    std::vector<std::string> partsKept;   // parts a good join was asked to delete but could not
+    std::vector<FileError> partsKept;     // parts a good join was asked to delete but could not, and why
 };
 
 }  // namespace zelvo

@@ -165,7 +165,8 @@ private:
     // split is writing, clears an older set that shows itself as one, and creates part 0, whose
     // lock it keeps to the end.
     Outcome startSet() {
-        FolderLock folderLock(folder_);
+        FolderLock folderLock;
+        if (FileResult error = folderLock.lock(folder_)) return Outcome::failed(error->text());
         const std::string part0Path = PartPath(base_, 0);
         if (PartSetBeingWritten(base_)) return Outcome::refused(texts::SetBeingWritten(part0Path));
         Outcome cleared = ClearOlderParts(base_, 0);

@@ -201,7 +201,8 @@ TEST_F(CliTest, SourceThatCannotBeDeletedIsReportedAndThePartsStay) {
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(split.exitCode, 1);
     EXPECT_EQ(split.out, splitReport(3));
-    EXPECT_EQ(split.err, "No se pudo borrar el archivo original [datos.bin]; las partes quedan.\n");
+    EXPECT_EQ(split.err, std::string("No se pudo borrar el archivo original [datos.bin]: ") +
+                             (lockedByFolder ? "Permiso denegado" : "Operación no permitida") + "; las partes quedan.\n");
     EXPECT_TRUE(std::filesystem::exists(source));
     EXPECT_EQ(std::filesystem::file_size(work.path() / "partes" / "datos.bin.2"), 904u);
 }

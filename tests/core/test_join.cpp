@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/split.h"
 #include "engine/crc32.h"
@@ -648,7 +650,7 @@ TEST_F(JoinTest, RebuiltFileIsNeverOneOfThePartsHoweverTheFolderIsSpelled) {
     EXPECT_EQ(test::readFile(part(1)), Bytes(data.begin() + 1000, data.begin() + 2000));
 }
 
-// Parts that cannot be deleted after a good join are named in the outcome.
+// Parts that cannot be deleted after a good join are named in the outcome, with the reason.
 TEST_F(JoinTest, PartsThatCouldNotBeDeletedAreNamed) {
     makeSet(3000, 1000);
     test::ReadOnlyFolder readOnly(dir.file("parts"));
@@ -659,7 +661,13 @@ TEST_F(JoinTest, PartsThatCouldNotBeDeletedAreNamed) {
     services.folders = {dir.file("out")};
     const JoinOutcome outcome = JoinParts(services, {part(0)});
     EXPECT_TRUE(outcome.good());
-    EXPECT_EQ(outcome.partsKept, (std::vector<std::string>{part(0), part(1), part(2)}));
+    // Root meets a read-only mount, anyone else a folder without write permission.
+    const std::string reason = SystemReason(::geteuid() == 0 ? EROFS : EACCES);
+    std::vector<std::string> kept;
+    for (const FileError& error : outcome.partsKept) kept.push_back(error.text());
+    EXPECT_EQ(kept, (std::vector<std::string>{"No se puede borrar el archivo [" + part(0) + "]: " + reason,
+                                              "No se puede borrar el archivo [" + part(1) + "]: " + reason,
+                                              "No se puede borrar el archivo [" + part(2) + "]: " + reason}));
 }
 
 }  // namespace

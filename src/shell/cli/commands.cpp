@@ -71,15 +71,17 @@ bool hasRecordedCrc(const std::string& path) {
 // --delete-source after a good split: the exit code, with the reason on standard error when the
 // source stays.
 int deleteSource(const std::string& file, const std::string& partsFolder, const SourceState& splitState) {
-    switch (RemoveSourceAfterSplit(file, partsFolder, splitState)) {
-    case SourceRemoval::removed: return kExitSuccess;
-    case SourceRemoval::changed:
+    const SourceRemoval removal = RemoveSourceAfterSplit(file, partsFolder, splitState);
+    switch (removal.kind) {
+    case SourceRemovalKind::removed: return kExitSuccess;
+    case SourceRemovalKind::changed:
         printErr("El archivo original [" + file + "] cambió durante el corte; no se borra, porque las partes no "
                  "tienen esos cambios.");
         return kExitFailure;
-    case SourceRemoval::failed: break;
+    case SourceRemovalKind::failed: break;
     }
-    printErr("No se pudo borrar el archivo original [" + file + "]; las partes quedan.");
+    printErr("No se pudo borrar el archivo original [" + file + "]: " + SystemReason(removal.error->number) +
+             "; las partes quedan.");
     return kExitFailure;
 }
 
@@ -155,7 +157,8 @@ int runJoin(const JoinArguments& request) {
     services.endProgress();
     if (!outcome.good()) return reportFailure(outcome);
     if (!request.quiet) printOut(std::string(texts::kJobDone) + "\n" + texts::kRebuilt);
-    for (const std::string& kept : outcome.partsKept) printErr("No se pudo borrar la parte [" + kept + "]; quedo en su lugar.");
+    for (const FileError& kept : outcome.partsKept)
+        printErr("No se pudo borrar la parte [" + kept.path + "]: " + SystemReason(kept.number) + "; quedo en su lugar.");
     return kExitSuccess;
 }
 
