@@ -52,9 +52,6 @@ public:
     FileResult commitTemporary(const std::string& finalPath, bool replace);
     // Removes a temporary file that was never committed (an unnamed one goes with its close).
     void discardTemporary();
-    // Creates path empty for writing. A link (symbolic or hard) or a pipe already there is
-    // removed first, so nothing is written through it; a plain file is truncated.
-    FileResult createForWriting(const std::string& path);
 
     // Closes the file and reports a failed close (never retried). Nothing to do when not open.
     FileResult close();

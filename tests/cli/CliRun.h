@@ -23,6 +23,11 @@ struct CliProcess {
     std::string errPath;
 };
 
+// An error line of zelvo-cli about file, in the GNU form: "zelvo-cli: FILE: text".
+inline std::string cliError(const std::string& file, const std::string& text) {
+    return "zelvo-cli: " + file + ": " + text;
+}
+
 // Where a started zelvo-cli reads standard input and writes standard output: descriptors of the
 // test's own (a pipe's end, a terminal), or -1 for /dev/null and a file in outputFolder.
 struct CliStreams {

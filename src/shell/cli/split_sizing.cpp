@@ -1,6 +1,7 @@
 #include "shell/cli/split_sizing.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/file_io.h"
 #include "engine/part_format.h"
@@ -25,6 +26,12 @@ std::string counted(std::int64_t count, const std::string& one, const std::strin
     return withCommas(count) + " " + (count == 1 ? one : many);
 }
 
+// The notice when --max-size leaves no room beside part 0's header.
+std::string tooSmallForHeader(std::int64_t maxFileSize) {
+    return "La cabecera de la parte 0 ya mide más de " + counted(maxFileSize, "byte", "bytes") +
+           ": no cabe ninguna parte en ese tamaño.";
+}
+
 }  // namespace
 
 std::optional<PartCountChoice> choosePartCount(std::int64_t length, std::int64_t wanted) {
@@ -47,7 +54,29 @@ std::optional<PartCountChoice> choosePartCount(std::int64_t length, std::int64_t
 
 std::int64_t smallestPartSizeWithinLimit(std::int64_t length) { return length / kMostParts + 1; }
 
-SplitPartSize partSizeOfSplit(const SplitArguments& request) {
+std::optional<std::int64_t> partSizeWithin(std::int64_t maxFileSize, std::int64_t length, const std::string& name) {
+    const auto headerLength = [&](std::int64_t partSize) {
+        return static_cast<std::int64_t>(BuildPartHeader(kNoCrcField, name, length, partSize).size());
+    };
+    // The header grows with the digits of the part size: a size one header (written with the
+    // limit's digits) below the limit fits, and a header with fewer digits may leave room for more.
+    std::int64_t size = maxFileSize - headerLength(maxFileSize);
+    for (;;) {
+        const std::int64_t larger = maxFileSize - headerLength(std::max<std::int64_t>(size, 1));
+        if (larger <= size || larger + headerLength(larger) > maxFileSize) break;
+        size = larger;
+    }
+    if (size < 1) return std::nullopt;
+    return size;
+}
+
+SplitPartSize partSizeOfSplit(const SplitArguments& request, const std::string& headerName) {
+    if (request.maxFileSize) {
+        const std::optional<std::int64_t> length = RegularFileLength(request.file);
+        const std::optional<std::int64_t> size = partSizeWithin(*request.maxFileSize, length.value_or(0), headerName);
+        if (size) return {*size, ""};
+        return {0, tooSmallForHeader(*request.maxFileSize)};
+    }
     if (!request.partCount) return {request.partSize.value_or(kDefaultPartSize), ""};
     const std::int64_t wanted = *request.partCount;
     const std::optional<std::int64_t> length = RegularFileLength(request.file);
@@ -63,6 +92,16 @@ SplitPartSize partSizeOfSplit(const SplitArguments& request) {
     return {choice->partSize, notice};
 }
 
+SplitPartSize partSizeOfStream(const SplitArguments& request, const std::string& headerName) {
+    if (!request.maxFileSize) return {request.partSize.value_or(kDefaultPartSize), ""};
+    const std::int64_t most = *request.maxFileSize;
+    const std::int64_t longest = most > std::numeric_limits<std::int64_t>::max() / kMostParts
+                                     ? std::numeric_limits<std::int64_t>::max()
+                                     : most * kMostParts;
+    if (const std::optional<std::int64_t> size = partSizeWithin(most, longest, headerName)) return {*size, ""};
+    return {0, tooSmallForHeader(most)};
+}
+
 std::string tooManyPartsAdvice(const std::string& file, std::int64_t partSize) {
     const std::optional<std::int64_t> length = RegularFileLength(file);
     return length ? tooManyPartsAdvice(*length, partSize) : "";
@@ -71,7 +110,7 @@ std::string tooManyPartsAdvice(const std::string& file, std::int64_t partSize) {
 std::string tooManyPartsAdvice(std::int64_t length, std::int64_t partSize) {
     if (partSize < 1 || length <= partSize || length / partSize < kMostParts) return "";
     const std::int64_t smallest = smallestPartSizeWithinLimit(length);
-    return "El tamaño más pequeño que da como mucho 1,000 partes es " + withCommas(smallest) +
+    return "El tamaño más pequeño que se acepta es " + withCommas(smallest) +
            " bytes (-s " + std::to_string(smallest) + ").";
 }
 

@@ -17,6 +17,7 @@
 #include "engine/texts.h"
 #include "shell/cli/commands.h"
 #include "shell/cli/interrupt_signal.h"
+#include "shell/cli/locale_names.h"
 #include "shell/cli/split_sizing.h"
 #include "shell/cli/terminal_services.h"
 #include "shell/cli/terminal_text.h"
@@ -29,19 +30,23 @@ const std::string kStandardInputName = "entrada estándar";
 const std::string kStandardOutputName = "salida estándar";
 
 void printOut(const std::string& text) { std::fputs(terminalLine(text).c_str(), stdout); }
-void printErr(const std::string& text) { std::fputs(terminalLine(text).c_str(), stderr); }
+// An error or a warning in the GNU form, "zelvo-cli: FILE: text".
+void printErr(const std::string& file, const std::string& text) {
+    std::fputs(terminalLine(errorLine(file, text)).c_str(), stderr);
+}
 
 // The exit code for an outcome that is not good, its text printed on standard error.
-int reportFailure(const std::string& text) {
-    printErr(text);
+int reportFailure(const std::string& file, const std::string& text) {
+    printErr(file, text);
     return interruptReceived() ? interruptedExitCode() : kExitFailure;
 }
 
 // No question is ever read from standard input here (it may carry the data), and progress goes
-// to standard error when that is a terminal.
-TerminalSettings streamSettings(bool quiet) {
+// to standard error when that is a terminal. subject heads the engines' notices.
+TerminalSettings streamSettings(bool quiet, const std::string& subject) {
     TerminalSettings settings;
     settings.showProgress = isatty(STDERR_FILENO) == 1 && !quiet;
+    settings.subject = subject;
     return settings;
 }
 
@@ -94,36 +99,39 @@ bool splitsAStream(const std::string& file) {
 
 int runStreamSplit(const SplitArguments& request, const std::string& baseName) {
     const bool standardInput = request.file == kStandardInput;
+    const std::string inputName = standardInput ? kStandardInputName : request.file;
     if (standardInput && !request.baseName)
         return reportUsageError("para cortar la entrada estándar (\"-\") hace falta -n NOMBRE");
     if (request.partCount)
-        return reportUsageError("--parts solo se puede usar con un archivo normal; con " +
-                                (standardInput ? kStandardInputName : request.file) + " use -s");
+        return reportUsageError("--parts solo se puede usar con un archivo normal; con " + inputName + " use -s");
     if (request.deleteSource)
-        return reportUsageError("--delete-source no se puede usar con " +
-                                (standardInput ? kStandardInputName : request.file) + ": no hay archivo que borrar");
+        return reportUsageError("--delete-source no se puede usar con " + inputName + ": no hay archivo que borrar");
+    // The header records the name the parts carry (a stream has no file name of its own), as UTF-8.
+    const std::optional<std::string> headerName = nameToUtf8(baseName);
+    if (!headerName)
+        return reportFailure(inputName, "El nombre " + baseName + " no es válido en la codificación de caracteres "
+                                        "de este sistema (" + localeCharset() + "), y no lo cambio por otro.");
+    const SplitPartSize size = partSizeOfStream(request, *headerName);
+    if (size.bytes < 1) return reportFailure(inputName, size.notice);
 
     const int input = standardInput ? STDIN_FILENO : openStream(request.file);
-    if (input < 0) return reportFailure(FileError{FileError::Action::open, request.file, errno}.text());
-    TerminalSettings settings = streamSettings(request.quiet);
+    if (input < 0) return reportFailure(inputName, FileError{FileError::Action::open, request.file, errno}.text());
+    TerminalSettings settings = streamSettings(request.quiet, inputName);
     settings.options[EngineOption::storeCrc] = request.crc;
     TerminalServices services(std::move(settings));
-    const std::int64_t partSize = request.partSize.value_or(kDefaultPartSize);
-    const std::string inputName = standardInput ? kStandardInputName : request.file;
+    const std::int64_t partSize = size.bytes;
     armStreamInterruptHandlers();
-    // The header records the name the parts carry: a stream has no file name of its own.
-    const StreamSplitOutcome outcome =
-        SplitStream(services, {input, inputName, baseName, request.destination.value_or(currentFolder()), baseName,
-                               partSize});
+    const StreamSplitOutcome outcome = SplitStream(
+        services, {input, inputName, *headerName, request.destination.value_or(currentFolder()), baseName, partSize});
     services.endProgress();
     const std::int64_t deviceLength = BlockDeviceLength(input);
     if (!standardInput) ::close(input);
     if (!outcome.good()) {
         const std::string advice = streamAdvice(outcome, deviceLength, partSize);
-        return reportFailure(advice.empty() ? outcome.text : outcome.text + "\n" + advice);
+        return reportFailure(inputName, advice.empty() ? outcome.text : outcome.text + "\n" + advice);
     }
     if (!request.quiet) printOut(texts::PartsWritten(outcome.partCount));
-    if (outcome.crcNotRecordable) printErr(texts::kCrcNotRecordable);
+    if (outcome.crcNotRecordable) printErr(inputName, texts::kCrcNotRecordable);
     return kExitSuccess;
 }
 
@@ -134,9 +142,9 @@ int runJoinToOutput(const JoinArguments& request, const std::string& part0) {
         return reportUsageError("--delete-parts no se puede usar con --stdout (-c): no queda ningún archivo "
                                 "reconstruido que responda de las partes");
     if (isatty(STDOUT_FILENO) == 1)
-        return reportFailure("La salida estándar es una terminal: no escribo en ella los datos del archivo.\n"
+        return reportFailure(request.part0, "La salida estándar es una terminal: no escribo en ella los datos del archivo.\n"
                              "Llévela a un archivo o a otro programa: zelvo-cli join PARTE.0 -c | ...");
-    TerminalSettings settings = streamSettings(request.quiet);
+    TerminalSettings settings = streamSettings(request.quiet, request.part0);
     settings.options[EngineOption::checkCrc] = request.checkCrc;
     settings.noticeUncheckedSet = request.checkCrcAsked;
     TerminalServices services(std::move(settings));
@@ -144,7 +152,7 @@ int runJoinToOutput(const JoinArguments& request, const std::string& part0) {
     armInterruptHandler();
     const Outcome outcome = JoinToStream(services, part0, STDOUT_FILENO, kStandardOutputName);
     services.endProgress();
-    return outcome.good() ? kExitSuccess : reportFailure(outcome.text);
+    return outcome.good() ? kExitSuccess : reportFailure(request.part0, outcome.text);
 }
 
 }  // namespace zelvo::cli
