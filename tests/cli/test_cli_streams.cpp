@@ -26,10 +26,18 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-const std::string kCancelled = "Operación cancelada por el usuario....\n";
+const std::string kStandardInput = "entrada estándar";
+const std::string kCancelled = cliError(kStandardInput, "Operación cancelada por el usuario....\n");
 const std::string kCrcMismatch =
-    "El CRC del archivo origen con el creado, NO coinciden!\n\nAlguna de las partes debe estar dañada o faltan "
-    "partes..\n";
+    cliError("original.bin.0", "El CRC del archivo origen con el creado, NO coinciden!\n\nAlguna de las partes debe "
+                               "estar dañada o faltan partes..\n");
+
+// text with every from replaced by to.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
 
 // Every entry of a folder with its bytes.
 std::map<std::string, Bytes> contents(const std::string& folder) {
@@ -111,10 +119,23 @@ TEST_F(Streams, SplitOfAPipeWritesTheSetOfAFileOfTheSameBytes) {
         const CliResult fromPipe = runFed({"split", "-", "-n", "copia.tar", "-s", "1000", "-d", byStream}, bytes);
         EXPECT_EQ(fromPipe.exitCode, fromFile.exitCode) << length;
         EXPECT_EQ(fromPipe.out, fromFile.out) << length;
-        EXPECT_EQ(fromPipe.err, fromFile.err) << length;
+        // The same text, about the input instead of the file.
+        EXPECT_EQ(fromPipe.err, replaced(fromFile.err, "fuente/copia.tar", kStandardInput)) << length;
         EXPECT_EQ(contents(byStream), contents(byFile)) << length;
         for (const char* folder : {"fuente", "por-archivo", "por-tuberia"}) fs::remove_all(work.path() / folder);
     }
+}
+
+// --max-size with a stream: part 0's header is reckoned with the longest length the set could
+// have, so every file stays within the limit whatever the stream turns out to hold.
+TEST_F(Streams, MaxSizeKeepsEveryPartWithinTheLimit) {
+    const Bytes bytes = randomBytes(5000, 8);
+    const CliResult result = runFed({"split", "-", "-n", "copia.tar", "-m", "1000", "-d", work.folder("partes")}, bytes);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    Bytes joined;
+    for (const auto& [name, part] : contents(work.file("partes"))) EXPECT_LE(part.size(), 1000u) << name;
+    EXPECT_EQ(runIntoPipe({"join", "partes/copia.tar.0", "-c"}, joined).exitCode, 0);
+    EXPECT_EQ(joined, bytes);
 }
 
 // A named pipe is read as a stream too; its writer comes after the reader, as in a shell.
@@ -194,7 +215,8 @@ TEST_F(Streams, TooManyPartsSayTheSizeThatWouldHaveCutWhatWasRead) {
     const CliResult result = runFed({"split", "-", "-n", "copia.tar", "-s", "100"}, randomBytes(250000));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err,
-              "Si usamos ese tamaño saldran 1,000 o mas partes....\n\nSolo puedo cortar hasta 999 segmentos.\n"
+              cliError(kStandardInput, "Si usamos ese tamaño saldran 1,000 o mas partes....\n\n") +
+              "Solo puedo cortar hasta 999 segmentos.\n"
               "Para los 100,000 bytes leídos hasta ahí, el tamaño más pequeño que da como mucho 1,000 partes es "
               "101 bytes (-s 101); si la entrada trae más, hará falta uno mayor.\n");
     EXPECT_TRUE(listing().empty());
@@ -260,8 +282,9 @@ TEST_F(Streams, ATerminalIsNoPlaceForTheBytes) {
     ::close(screen);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err,
-              "La salida estándar es una terminal: no escribo en ella los datos del archivo.\n"
-              "Llévela a un archivo o a otro programa: zelvo-cli join PARTE.0 -c | ...\n");
+              cliError("original.bin.0", "La salida estándar es una terminal: no escribo en ella los datos del "
+                                         "archivo.\nLlévela a un archivo o a otro programa: zelvo-cli join PARTE.0 -c "
+                                         "| ...\n"));
     ::fcntl(terminal, F_SETFL, O_NONBLOCK);
     char shown[16];
     EXPECT_LE(::read(terminal, shown, sizeof shown), 0);
