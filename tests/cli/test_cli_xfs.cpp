@@ -39,7 +39,7 @@ public:
         // The smallest XFS that mkfs.xfs still makes; the image is sparse.
         {
             OpenFile file;
-            if (file.createForWriting(image()) || ::ftruncate(file.fd(), 512 * kMiB) != 0)
+            if (openForWriting(file, image()) || ::ftruncate(file.fd(), 512 * kMiB) != 0)
                 return "cannot make the image";
         }
         if (shell("mkfs.xfs -q -f '" + image() + "'") != 0) return "mkfs.xfs failed on " + image();
@@ -165,7 +165,7 @@ TEST_F(OnXfs, BlocksAreSharedOnlyAtBlockBoundariesOnOneFileSystem) {
     OpenFile a, b, out;
     ASSERT_EQ(text(a.openForReading(volume.file("a"))), "");
     ASSERT_EQ(text(b.openForReading(elsewhere.file("b"))), "");
-    ASSERT_EQ(text(out.createForWriting(volume.file("out"))), "");
+    ASSERT_EQ(text(openForWriting(out, volume.file("out"))), "");
     EXPECT_TRUE(CopySharesBlocks(a, 0, out, 0));
     EXPECT_TRUE(CopySharesBlocks(a, 2 * kMiB, out, 1 * kMiB));
     EXPECT_FALSE(CopySharesBlocks(a, 300, out, 0));
