@@ -273,8 +273,7 @@ Outcome ClearOlderParts(const NewSet& set, OpenFile& olderPart0) {
     if (folder.hasRegularFile(part0Name) && !olderPart0.openRegularForReading(folder, part0Name)) {
         switch (LockForClearing(olderPart0)) {
         case SetLock::splitWriting:
-            return Outcome::refused("Otro corte está escribiendo ahora las partes [" + olderPart0.path() +
-                                    "].\r\n\r\nEspere a que termine o elija otro nombre o carpeta de destino.");
+            return Outcome::refused(texts::SetBeingWritten(olderPart0.path()));
         case SetLock::beingRead:
             return Outcome::refused("Se están pegando o comprobando ahora las partes [" + olderPart0.path() +
                                     "].\r\n\r\nEspere a que termine o elija otro nombre o carpeta de destino.");

@@ -120,8 +120,7 @@ std::string checkPartsFit(const Folder& folder, std::int64_t headerLength, std::
 std::string checkBeforeClearing(const Folder& folder, const std::string& baseName, int lastPart,
                                 const std::string& name, const std::string& header, std::int64_t partSize) {
     if (!ParsePartHeader(header))
-        return "El nombre del archivo [" + name + "] no cabe en la cabecera de la parte 0 "
-               "(es demasiado largo o esta en blanco).\r\nRenombre el archivo antes de cortarlo.";
+        return texts::NameDoesNotFitHeader(name);
     std::string refusal = checkPartNameLength(folder, baseName, lastPart);
     return refusal.empty() ? checkPartsFit(folder, static_cast<std::int64_t>(header.size()), partSize) : refusal;
 }
@@ -176,9 +175,7 @@ std::string HeaderNameOf(const std::string& source) {
     std::error_code ignored;
     std::string path = std::filesystem::absolute(source, ignored).string();
     if (path.empty()) path = source;
-    std::string name = TrimBlanks(FileNameOf(path));
-    std::replace(name.begin(), name.end(), '\\', '_');
-    return name;
+    return HeaderNameFor(FileNameOf(path));
 }
 
 SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {

@@ -55,6 +55,12 @@ inline constexpr const char* kInsertMedium =
 inline constexpr const char* kMediumNotFound =
     "Lo siento, no puedo encontrar la siguiente parte....\r\n\r\n¿Desea cancelar la operación?";
 
+// The split's refusal of a name whose header a reader could not parse (blank, or too long for the
+// first 280 bytes of part 0).
+std::string NameDoesNotFitHeader(const std::string& name);
+// The split's refusal of a set that another split is writing at this moment.
+std::string SetBeingWritten(const std::string& part0Path);
+
 // The name is shown escaped (EscapedName).
 std::string OverwriteQuestion(const std::string& name);
 // Two paths in one folder whose names differ only in case: one file on FAT, exFAT, NTFS and
