@@ -104,6 +104,30 @@ TEST_F(SetRaces, ASplitIntoASetBeingJoinedIsRefused) {
     EXPECT_EQ(readFile(work.file("out/a.bin")), first);
 }
 
+// A join to standard output holds part 0's shared lock as well: a split into its set is refused
+// while it copies, and it then writes the set it began with.
+TEST_F(SetRaces, ASplitIntoASetBeingJoinedToStandardOutputIsRefused) {
+    const std::vector<std::uint8_t> data = makeSet("set", "a.bin", 30u << 20, 11);
+    const CliProcess join = startCli({"join", "set/a.bin.0", "--stdout"}, logs.path().string(), work.path().string());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::error_code ignored;
+    while (fs::file_size(join.outPath, ignored) == 0 || ignored) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the join never wrote";
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    kill(join.pid, SIGSTOP);
+    writeFile(work.file("b.bin"), randomBytes(30u << 20, 12));
+    TempDir splitLogs;
+    const CliResult split = runCli({"split", "b.bin", "-n", "a.bin", "-d", "set", "-s", std::to_string(kPartSize)},
+                                   splitLogs.path().string(), work.path().string());
+    kill(join.pid, SIGCONT);
+    const CliResult joined = finishCli(join);
+    EXPECT_EQ(split.exitCode, 1);
+    EXPECT_NE(split.err.find("Se están pegando o comprobando ahora las partes"), std::string::npos) << split.err;
+    EXPECT_EQ(joined.exitCode, 0) << joined.err;
+    EXPECT_TRUE(std::vector<std::uint8_t>(joined.out.begin(), joined.out.end()) == data);
+}
+
 // A part changed while the join reads it (written in place with its length kept, grown or
 // shrunk) refuses the join, with nothing left in the destination.
 TEST_F(SetRaces, APartChangedWhileItIsReadRefusesTheJoin) {
