@@ -1,13 +1,14 @@
-// The order of the file-system calls of a join: the rebuilt file's data reach the disk before
-// the file gets a name, so a power cut never leaves a short file under the original's name.
-// The calls are seen through definitions of fsync, fdatasync, link, linkat, rename, renameat and
-// renameat2 in this test program, which note the call and hand it on to the C library.
+// The join as its file-system calls show it. The calls are seen through definitions of fsync,
+// fdatasync, link, linkat, rename, renameat, renameat2 and fstatfs in this test program, which
+// note the call (or change its answer) and hand it on to the C library.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "engine/join.h"
 #include "engine/split.h"
+#include "engine/texts.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
 
@@ -28,6 +30,8 @@ struct Call {
 };
 
 std::vector<Call>* recording = nullptr;
+// While set, every file system says it is XFS, whose copies share blocks.
+bool sayXfs = false;
 
 void note(Call::Kind kind, const struct stat& info) {
     if (recording) recording->push_back({kind, info.st_ino});
@@ -90,6 +94,12 @@ int renameat2(int fromFolder, const char* from, int toFolder, const char* to, un
                                                                                      flags);
 }
 
+int fstatfs(int fd, struct statfs* info) noexcept {
+    const int result = next<int(int, struct statfs*)>("fstatfs")(fd, info);
+    if (result == 0 && sayXfs) info->f_type = XFS_SUPER_MAGIC;
+    return result;
+}
+
 }  // extern "C"
 
 namespace zelvo {
@@ -97,6 +107,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The rebuilt file's data reach the disk before the file gets a name, so a power cut never
+// leaves a short file under the original's name.
 TEST(FlushOrder, TheRebuiltFileIsFlushedBeforeItIsNamed) {
     for (const bool replacing : {false, true}) {
         SCOPED_TRACE(replacing ? "over an existing file" : "under a free name");
@@ -132,6 +144,40 @@ TEST(FlushOrder, TheRebuiltFileIsFlushedBeforeItIsNamed) {
             }
         }
         EXPECT_TRUE(named) << "no call that names the rebuilt file was seen";
+    }
+}
+
+// Where the file system shares blocks, the join leaves the copied bytes' checksum out and reads
+// the rebuilt file once afterwards: the check still sees every byte, and still finds damage.
+TEST(SharedBlocks, TheCheckReadsWhatTheKernelShared) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "a damaged part" : "an intact set");
+        test::TempDir dir;
+        fs::create_directory(dir.path() / "partes");
+        const std::vector<std::uint8_t> data = test::randomBytes(300000);
+        test::writeFile(dir.file("datos.bin"), data);
+        test::ScriptedServices services;
+        services.options[EngineOption::storeCrc] = true;
+        // Parts of whole blocks, so that parts 1 to 4 start at block boundaries of the rebuilt file.
+        ASSERT_TRUE(SplitFile(services, {dir.file("datos.bin"), dir.file("partes"), "datos.bin", 65536}).good());
+        fs::remove(dir.file("datos.bin"));
+        if (damaged) {
+            std::vector<std::uint8_t> part = test::readFile(dir.file("partes/datos.bin.2"));
+            part[100] ^= 0xFF;
+            test::writeFile(dir.file("partes/datos.bin.2"), part);
+        }
+        services.options[EngineOption::checkCrc] = true;
+
+        sayXfs = true;
+        const JoinOutcome outcome = JoinParts(services, {dir.file("partes/datos.bin.0")});
+        sayXfs = false;
+        if (damaged) {
+            EXPECT_EQ(outcome.text, texts::kCrcMismatch);
+            EXPECT_FALSE(fs::exists(dir.file("partes/datos.bin")));
+        } else {
+            EXPECT_EQ(outcome.text, "good");
+            EXPECT_EQ(test::readFile(dir.file("partes/datos.bin")), data);
+        }
     }
 }
 
