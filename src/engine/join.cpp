@@ -132,7 +132,9 @@ JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request) {
 
     std::string folder = chooseFolder(services, part0, error);
     if (!error.empty()) return joinOutcome(Outcome::refused(error));
-    const std::string rebuiltPath = folder + header->name;
+    const std::optional<std::string> fileName = services.fileNameFor(header->name);
+    if (!fileName) return joinOutcome(Outcome::refused(texts::NameNotWritableHere(header->name)));
+    const std::string rebuiltPath = folder + *fileName;
     error = checkRebuiltIsNoPart(rebuiltPath, base);
     if (!error.empty()) return joinOutcome(Outcome::refused(error), rebuiltPath);
     // A link or pipe at the name counts too: the join replaces it only when the user agrees.

@@ -103,18 +103,6 @@ private:
     int partsWritten_ = 0;
 };
 
-// The name part 0's header records: the source's own file name (after its last "/", blanks
-// trimmed), with "_" for every "\", which readers would take as a folder separator.
-std::string headerNameOf(const std::string& source) {
-    // A bare file name has no separator; its name is taken from the absolute path.
-    std::error_code ignored;
-    std::string path = std::filesystem::absolute(source, ignored).string();
-    if (path.empty()) path = source;
-    std::string name = TrimBlanks(FileNameOf(path));
-    std::replace(name.begin(), name.end(), '\\', '_');
-    return name;
-}
-
 // The refusal when the name of the last part is longer than the destination's file system
 // allows: caught before anything is written, not after the parts whose names still fit.
 std::string checkPartNameLength(const std::string& base, int lastPart) {
@@ -179,6 +167,16 @@ Outcome prepareFirstPart(const std::string& base, int lastPart, mode_t mode, Ope
 
 }  // namespace
 
+std::string HeaderNameOf(const std::string& source) {
+    // A bare file name has no separator; its name is taken from the absolute path.
+    std::error_code ignored;
+    std::string path = std::filesystem::absolute(source, ignored).string();
+    if (path.empty()) path = source;
+    std::string name = TrimBlanks(FileNameOf(path));
+    std::replace(name.begin(), name.end(), '\\', '_');
+    return name;
+}
+
 SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {
     cancelRequested = false;
     OpenFile source;
@@ -198,7 +196,7 @@ SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {
     const std::string base = folder + request.baseName;
     if (sourceLength / partSize >= kMostParts) return {Outcome::refused(texts::kTooManyParts)};
 
-    const std::string name = headerNameOf(request.source);
+    const std::string name = request.headerName.empty() ? HeaderNameOf(request.source) : request.headerName;
     const std::string header = BuildPartHeader(kNoCrcField, name, sourceLength, partSize);
     const int lastPart = static_cast<int>((sourceLength - 1) / partSize);
     refusal = checkBeforeClearing(sourceInfo, base, lastPart, name, header);

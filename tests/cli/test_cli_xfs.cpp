@@ -146,11 +146,11 @@ TEST_F(OnXfs, APartChangedAfterTheSplitFailsTheCrcCheck) {
     const CliResult checked = run({"join", "datos.bin.0", "-d", "rebuilt", "--check-crc"});
     EXPECT_EQ(checked.exitCode, 1);
     EXPECT_EQ(checked.out, "");
-    EXPECT_EQ(checked.err, kCrcMismatch);
+    EXPECT_EQ(checked.err, cliError("datos.bin.0", kCrcMismatch));
 
     const CliResult verify = run({"verify", "datos.bin.0"});
     EXPECT_EQ(verify.exitCode, 1);
-    EXPECT_EQ(verify.err, kCrcMismatch);
+    EXPECT_EQ(verify.err, cliError("datos.bin.0", kCrcMismatch));
 
     const CliResult unchecked = run({"join", "datos.bin.0", "-d", "rebuilt", "--no-check-crc"});
     EXPECT_EQ(unchecked.exitCode, 0) << unchecked.err;
