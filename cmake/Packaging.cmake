@@ -105,9 +105,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZELVO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link come from dpkg-shlibdeps; what they load or use at run time
-# (the layout's fonts, Qt's Spanish texts, the caches the desktop files need) is named here.
+# (the layout's fonts, Qt's Spanish texts, par2 for the recovery data, the caches the desktop
+# files need) is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n, par2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "qt6-qpa-plugins, shared-mime-info, desktop-file-utils, xdg-utils")
 include(CPack)

@@ -9,6 +9,7 @@
 #include "engine/file_io.h"
 #include "engine/part_format.h"
 #include "engine/part_set.h"
+#include "engine/recovery.h"
 #include "engine/path_helpers.h"
 #include "engine/shared_values.h"
 #include "engine/text_helpers.h"
@@ -163,7 +164,10 @@ JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request) {
     if (!rebuilt.good()) return finishJoin(services, joinOutcome(rebuilt, rebuiltPath), true);
 
     JoinOutcome outcome = joinOutcome({}, rebuiltPath);
-    if (services.option(EngineOption::deleteParts)) outcome.partsKept = DeleteParts(base, n);
+    if (services.option(EngineOption::deleteParts)) {
+        outcome.partsKept = DeleteParts(base, n);
+        for (std::string& kept : DeleteRecoveryFiles(base)) outcome.partsKept.push_back(std::move(kept));
+    }
     return finishJoin(services, outcome, true);
 }
 

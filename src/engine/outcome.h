@@ -57,7 +57,7 @@ struct JoinRequest {
 
 struct JoinOutcome : Outcome {
     std::string rebuiltPath;              // where the original was rebuilt, once known
-    std::vector<std::string> partsKept;   // parts a good join was asked to delete but could not
+    std::vector<std::string> partsKept;   // parts (and recovery files) a good join was asked to delete but could not
 };
 
 }  // namespace zelvo

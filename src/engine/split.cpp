@@ -14,6 +14,7 @@
 #include "engine/part_copier.h"
 #include "engine/part_format.h"
 #include "engine/part_set.h"
+#include "engine/recovery.h"
 #include "engine/path_helpers.h"
 #include "engine/shared_values.h"
 #include "engine/split_lock.h"
@@ -170,6 +171,9 @@ Outcome prepareFirstPart(const std::string& base, int lastPart, mode_t mode, Ope
         return Outcome::refused("Otro corte está escribiendo ahora las partes [" + part0Path +
                                 "].\r\n\r\nEspere a que termine o elija otro nombre o carpeta de destino.");
     Outcome cleared = ClearOlderParts(base, lastPart);
+    if (!cleared.good()) return cleared;
+    // Recovery files of an older set would describe parts that are no longer there.
+    cleared = ClearOlderRecovery(base);
     if (!cleared.good()) return cleared;
     if (FileResult error = part0.createExclusive(part0Path, mode)) return Outcome::failed(error->text());
     LockForTheSplit(part0);

@@ -55,6 +55,29 @@ inline constexpr const char* kInsertMedium =
 inline constexpr const char* kMediumNotFound =
     "Lo siento, no puedo encontrar la siguiente parte....\r\n\r\n¿Desea cancelar la operación?";
 
+// Recovery data (PAR 2.0 files beside the parts).
+inline constexpr const char* kRecoveryProgramMissing =
+    "No se encuentra el programa par2, que crea y usa los datos de recuperación.\r\n\r\n"
+    "Instálelo (en Debian y Ubuntu: apt install par2) y vuelva a intentarlo.";
+std::string RecoveryProgramNotStarted(const std::string& reason);
+// par2 ended with exitCode; lastLines: the last lines it printed.
+std::string RecoveryProgramFailed(int exitCode, const std::string& lastLines);
+std::string RecoveryFileInTheWay(const std::string& path);
+std::string NoRecoveryFiles(const std::string& part0Path);
+std::string PartDamaged(const std::string& path);    // "La parte [x.4] está dañada."
+std::string PartMissing(const std::string& path);    // "Falta la parte [x.2]."
+std::string PartRebuilt(const std::string& path);
+// Whether the recovery data can rebuild the count parts found missing or damaged.
+std::string CanRebuild(int count);
+std::string CannotRebuild(int beyondRepair);
+// A repair refused because beyondRepair parts lie beyond the recovery data.
+std::string BeyondRepair(int beyondRepair);
+inline constexpr const char* kSetWhole = "El juego de cortes está completo.";
+// The join panel's question for a set that cannot be joined but can be repaired.
+inline constexpr const char* kRepairQuestion =
+    "Este juego de cortes no se puede pegar tal como está, pero los datos de recuperación que tiene al lado "
+    "pueden reconstruir las partes dañadas o que faltan.\r\n\r\n¿Desea repararlo ahora y pegarlo después?";
+
 std::string OverwriteQuestion(const std::string& name);
 std::string MissingPart(const std::string& path);
 std::string WrongPartLength(const std::string& path, std::int64_t length);
