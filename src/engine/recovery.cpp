@@ -42,6 +42,16 @@ std::string nameOfBase(const std::string& base) {
 
 std::string nameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
+// folder as an absolute path ending in "/": par2 takes a folder of files (-B) only in that form,
+// and links must lead to the parts from anywhere.
+std::string absoluteFolder(const std::string& folder) {
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) return folder;
+    std::string absolute = resolved;
+    std::free(resolved);
+    return absolute.ends_with('/') ? absolute : absolute + "/";
+}
+
 // par2's output: the lines it prints, and its progress ("Processing: 42.8%", ended by a carriage
 // return) drawn into a progress box as it comes.
 class Par2Output {
@@ -220,14 +230,6 @@ int partsBeyondRepair(const std::vector<std::string>& lines, const RecoveryFiles
     return static_cast<int>(std::clamp<std::int64_t>(parts, 1, static_cast<std::int64_t>(std::max<std::size_t>(badParts, 1))));
 }
 
-// The folder the parts are in, as an absolute path ending in "/", for links that lead to them.
-std::string absoluteFolder(const std::string& folder) {
-    char* resolved = ::realpath(folder.c_str(), nullptr);
-    if (resolved == nullptr) return folder;
-    std::string absolute = resolved;
-    std::free(resolved);
-    return absolute.ends_with('/') ? absolute : absolute + "/";
-}
 
 // par2 is pointed at a folder of links to the parts, so that it writes the rebuilt parts there
 // and never writes to or renames a part of the set. The folder is made beside the parts, where
@@ -349,7 +351,7 @@ Outcome CreateRecovery(WindowServices& services, ProgressBox box, const std::str
     WorkFolder work;
     if (FileResult error = work.create(folder, "recovery")) return Outcome::failed(error->text());
     std::vector<std::string> arguments = {"create", "-s" + std::to_string(blockSize), "-c" + std::to_string(blocks),
-                                          "-B", ".", "-a", nameOf(work.path().substr(0, work.path().size() - 1)) + "/" + baseName + ".par2",
+                                          "-B", absoluteFolder(folder), "-a", nameOf(work.path().substr(0, work.path().size() - 1)) + "/" + baseName + ".par2",
                                           "--"};
     for (int k = 0; k <= lastPart; ++k) arguments.push_back(baseName + "." + std::to_string(k));
     Par2Output output(services, box, setBytes(base, lastPart));
@@ -365,7 +367,7 @@ Outcome CheckAgainstRecovery(WindowServices& services, ProgressBox box, const st
     std::int64_t total = 0;
     for (const std::string& name : files.partNames) total += std::max<std::int64_t>(FileLength(folder + name), 0);
     Par2Output output(services, box, total);
-    const ProgramRun run = runPar2(services, {"verify", "-B", ".", "--", nameOf(files.paths.front())}, folder, output);
+    const ProgramRun run = runPar2(services, {"verify", "-B", absoluteFolder(folder), "--", nameOf(files.paths.front())}, folder, output);
     const bool verdict = run.end == ProgramRun::End::exited &&
                          (run.status == kPar2AllCorrect || run.status == kPar2Repairable || run.status == kPar2NotRepairable);
     if (!verdict) return par2Failure(run, output);

@@ -103,7 +103,7 @@ std::vector<Candidate> par2FilesNamedAfter(const std::string& base) {
     if (!listing) return {};
     while (const dirent* entry = ::readdir(listing.get())) {
         const std::string name = entry->d_name;
-        if (name.size() > prefix.size() + 4 && name.starts_with(prefix) && name.ends_with(".par2")) names.push_back(name);
+        if (name.size() >= prefix.size() + 4 && name.starts_with(prefix) && name.ends_with(".par2")) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     std::vector<Candidate> found;
