@@ -1,6 +1,9 @@
 #include "window/JoinPanel.h"
 
+#include "engine/draw_progress.h"
 #include "engine/join.h"
+#include "engine/part_set.h"
+#include "engine/recovery.h"
 #include "engine/shared_values.h"
 #include "engine/texts.h"
 #include "window/DrawnLook.h"
@@ -72,7 +75,9 @@ void JoinPanel::joinAndReport() {
     pegar->setEnabled(false);
     // A Cancel pressed while no join ran must not stop this one.
     cancelRequested = false;
-    const JoinOutcome outcome = JoinParts(services, {frmMain->txtSegfname->text().toStdString()});
+    const std::string part0 = frmMain->txtSegfname->text().toStdString();
+    JoinOutcome outcome = JoinParts(services, {part0});
+    if (!outcome.good() && mayBeRepairable(part0, outcome)) outcome = repairAndJoin(part0, std::move(outcome));
     pegar->setEnabled(true);
     if (outcome.good()) {
         showWithWindowHidden(services, std::string(texts::kJobDone) + "\n" + texts::kRebuilt, BoxButtons::ok,
@@ -80,6 +85,37 @@ void JoinPanel::joinAndReport() {
     } else {
         showRefusal(services, outcome.text);
     }
+}
+
+bool JoinPanel::mayBeRepairable(const std::string& part0, const JoinOutcome& outcome) {
+    if (outcome.kind == OutcomeKind::cancelled || !IsPart0Path(part0)) return false;
+    if (FindRecoveryFiles(PartSetBase(part0)).empty()) return false;
+    // Whole by their lengths, the parts can only fail a CRC-32 check or a read.
+    const std::optional<PartSetReport> report = InspectPartSet(part0);
+    return !report || !report->problem.empty() || checksCrc() || outcome.kind == OutcomeKind::failed;
+}
+
+JoinOutcome JoinPanel::repairAndJoin(const std::string& part0, JoinOutcome failed) {
+    WindowServices& services = frmMain->services();
+    const std::string base = PartSetBase(part0);
+    RecoveryCheck check;
+    services.setBusyPointer(true);
+    const Outcome checked = CheckAgainstRecovery(services, ProgressBox::join, base, FindRecoveryFiles(base), check);
+    services.setBusyPointer(false);
+    DrawProgress(services, 0, ProgressBox::join);
+    if (!checked.good() || check.badParts.empty() || !check.repairable) return failed;
+    if (showWithWindowHidden(services, texts::kRepairQuestion, BoxButtons::yesNo, BoxIcon::question,
+                             texts::kConfirmTitle) != Answer::yes)
+        return failed;
+    services.setBusyPointer(true);
+    const RepairOutcome repaired = RepairPartSet(services, ProgressBox::join, part0);
+    services.setBusyPointer(false);
+    if (!repaired.good()) {
+        JoinOutcome refused;
+        static_cast<Outcome&>(refused) = repaired;
+        return refused;
+    }
+    return JoinParts(services, {part0});
 }
 
 void JoinPanel::resetAfterJoin() {

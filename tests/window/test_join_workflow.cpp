@@ -3,6 +3,9 @@
 // part sets cut into temporary folders.
 #include <QTest>
 
+#include <filesystem>
+
+#include "engine/recovery.h"
 #include "engine/split.h"
 #include "engine/texts.h"
 #include "support/JoinInProgress.h"
@@ -106,6 +109,8 @@ private slots:
     void failedJoinIsReportedAndThePanelReset();
     void doubleClickJoinsOnce_data();
     void doubleClickJoinsOnce();
+    void missingPartWithRecoveryFilesIsRepairedOnYes_data();
+    void missingPartWithRecoveryFilesIsRepairedOnYes();
     void cancelDuringJoinStopsAfterTheCurrentChunk();
     void cancelOnIdlePanelKeepsThePathAndDoesNotStopTheNextJoin();
 };
@@ -276,6 +281,46 @@ void JoinWorkflowTest::failedJoinIsReportedAndThePanelReset() {
     QCOMPARE(failure.icon, QMessageBox::Critical);
     QCOMPARE(failure.title, QString("  Morvane"));
     QVERIFY(set.partsThere());
+    checkJoinPanelReset(*window);
+}
+
+void JoinWorkflowTest::missingPartWithRecoveryFilesIsRepairedOnYes_data() {
+    QTest::addColumn<bool>("repair");
+    QTest::newRow("Yes repairs, then joins") << true;
+    QTest::newRow("No leaves the set as it is") << false;
+}
+
+void JoinWorkflowTest::missingPartWithRecoveryFilesIsRepairedOnYes() {
+    QFETCH(bool, repair);
+    PartSet set;
+    QVERIFY(set.open(true));
+    QuietServices quiet(false);
+    QCOMPARE(q(CreateRecovery(quiet, ProgressBox::split, set.parts + "/datos.bin", 3, 1).text), QString("good"));
+    QVERIFY(std::filesystem::remove(set.parts + "/datos.bin.2"));
+    FrmMain* window = set.window.get();
+    JoinPanel* panel = window->Fra_pegar;
+    ModalAnswerer& answers = set.answers;
+    answers.press(repair ? QMessageBox::Yes : QMessageBox::No).press(QMessageBox::Ok);
+    click(panel->pegar);
+    QVERIFY(answers.waitUntilAnswered(60000));
+    QCOMPARE(answers.unexpected(), 0);
+
+    const std::vector<SeenModal>& seen = answers.seen();
+    const SeenModal& question = seen.at(seen.size() - 2);
+    QCOMPARE(question.text, q(texts::kRepairQuestion).replace("\r\n", "\n"));
+    QCOMPARE(question.title, q(texts::kConfirmTitle));
+    QCOMPARE(question.icon, QMessageBox::Question);
+    const SeenModal& report = seen.back();
+    if (repair) {
+        QCOMPARE(report.text, q(std::string(texts::kJobDone) + "\n" + texts::kRebuilt));
+        QVERIFY(readFile(set.parts + "/datos.bin") == set.bytes);
+    } else {
+        QCOMPARE(report.text, q(texts::MissingPart(set.parts + "/datos.bin.2")).replace("\r\n", "\n"));
+        QVERIFY(!std::filesystem::exists(set.parts + "/datos.bin"));
+    }
+    QCOMPARE(std::filesystem::exists(set.parts + "/datos.bin.2"), repair);
+    for (const auto& entry : std::filesystem::directory_iterator(set.parts))
+        QVERIFY2(!entry.path().filename().string().starts_with("."), entry.path().c_str());
     checkJoinPanelReset(*window);
 }
 
