@@ -377,6 +377,13 @@ Outcome CheckAgainstRecovery(WindowServices& services, ProgressBox box, const st
     return {};
 }
 
+bool WorthCheckingAgainstRecovery(const std::string& part0Path, const Outcome& outcome, bool crcChecked) {
+    if (outcome.good() || outcome.kind == OutcomeKind::cancelled || !IsPart0Path(part0Path)) return false;
+    if (FindRecoveryFiles(PartSetBase(part0Path)).empty()) return false;
+    const std::optional<PartSetReport> report = InspectPartSet(part0Path);
+    return !report || !report->problem.empty() || crcChecked || outcome.kind == OutcomeKind::failed;
+}
+
 RepairOutcome RepairPartSet(WindowServices& services, ProgressBox box, const std::string& part0Path) {
     cancelRequested = false;
     if (std::string error = CheckPart0Path(part0Path); !error.empty()) return asRepairOutcome(Outcome::refused(error));

@@ -40,6 +40,12 @@ struct RecoveryCheck {
 Outcome CheckAgainstRecovery(WindowServices& services, ProgressBox box, const std::string& base,
                              const RecoveryFiles& files, RecoveryCheck& check);
 
+// Whether a join of part0Path that ended with outcome may have failed on parts its recovery
+// files can rebuild, so that checking them is worth the read: there are recovery files, and
+// the parts are incomplete or of the wrong length, or failed a read, or crcChecked (only the
+// CRC-32 tells a changed byte). Never for a cancelled join.
+bool WorthCheckingAgainstRecovery(const std::string& part0Path, const Outcome& outcome, bool crcChecked);
+
 struct RepairOutcome : Outcome {
     std::vector<BadPart> rebuilt;  // the parts written anew
 };

@@ -77,7 +77,7 @@ void JoinPanel::joinAndReport() {
     cancelRequested = false;
     const std::string part0 = frmMain->txtSegfname->text().toStdString();
     JoinOutcome outcome = JoinParts(services, {part0});
-    if (!outcome.good() && mayBeRepairable(part0, outcome)) outcome = repairAndJoin(part0, std::move(outcome));
+    if (WorthCheckingAgainstRecovery(part0, outcome, checksCrc())) outcome = repairAndJoin(part0, std::move(outcome));
     pegar->setEnabled(true);
     if (outcome.good()) {
         showWithWindowHidden(services, std::string(texts::kJobDone) + "\n" + texts::kRebuilt, BoxButtons::ok,
@@ -85,14 +85,6 @@ void JoinPanel::joinAndReport() {
     } else {
         showRefusal(services, outcome.text);
     }
-}
-
-bool JoinPanel::mayBeRepairable(const std::string& part0, const JoinOutcome& outcome) {
-    if (outcome.kind == OutcomeKind::cancelled || !IsPart0Path(part0)) return false;
-    if (FindRecoveryFiles(PartSetBase(part0)).empty()) return false;
-    // Whole by their lengths, the parts can only fail a CRC-32 check or a read.
-    const std::optional<PartSetReport> report = InspectPartSet(part0);
-    return !report || !report->problem.empty() || checksCrc() || outcome.kind == OutcomeKind::failed;
 }
 
 JoinOutcome JoinPanel::repairAndJoin(const std::string& part0, JoinOutcome failed) {

@@ -53,10 +53,6 @@ public:
 
 private:
     void joinAndReport();
-    // Whether a join that failed may have failed on parts its recovery files can rebuild: there
-    // are recovery files, and the parts are incomplete, of the wrong length, failed a read or
-    // were checked against a CRC-32.
-    bool mayBeRepairable(const std::string& part0, const JoinOutcome& outcome);
     // Checks the set against its recovery files; when they can rebuild what is missing or
     // damaged, asks whether to repair, and on Yes repairs (progress in barra, Cancel stops it)
     // and joins again. The outcome of the last step taken; failed when nothing was done.

@@ -36,6 +36,16 @@ std::string setPartCount(CommandLine& command, const std::string& value) {
     return "";
 }
 
+// --recovery N: recovery data that rebuild any N parts, 1 to 1000 (a set has at most 1000).
+std::string setRecoveryBlocks(CommandLine& command, const std::string& value) {
+    const bool digits = !value.empty() && value.size() <= 4 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    const int blocks = digits ? std::stoi(value) : 0;
+    if (blocks < 1 || blocks > 1000) return "número de partes a recuperar incorrecto: " + value;
+    command.split.recoveryBlocks = blocks;
+    return "";
+}
+
 // A flag that sets a field of one command's request.
 template <auto Request, auto Field, bool Value>
 std::string setFlag(CommandLine& command, const std::string&) {
@@ -71,6 +81,7 @@ const std::vector<OptionRule> kSplitOptions = {
     {'d', "dest", true, setText<kSplit, &SplitRequest::destination>},
     {'n', "name", true, setText<kSplit, &SplitRequest::baseName>},
     {'\0', "delete-source", false, setFlag<kSplit, &SplitRequest::deleteSource, true>},
+    {'\0', "recovery", true, setRecoveryBlocks},
     {'q', "quiet", false, setFlag<kSplit, &SplitRequest::quiet, true>},
 };
 
@@ -80,6 +91,7 @@ const std::vector<OptionRule> kJoinOptions = {
     {'\0', "no-check-crc", false, setCrcCheck<kJoin, false>},
     {'\0', "delete-parts", false, setFlag<kJoin, &JoinRequest::deleteParts, true>},
     {'y', "yes", false, setFlag<kJoin, &JoinRequest::assumeYes, true>},
+    {'\0', "repair", false, setFlag<kJoin, &JoinRequest::repair, true>},
     {'q', "quiet", false, setFlag<kJoin, &JoinRequest::quiet, true>},
 };
 
@@ -87,6 +99,10 @@ const std::vector<OptionRule> kVerifyOptions = {
     {'\0', "check-crc", false, setCrcCheck<kVerify, true>},
     {'\0', "no-check-crc", false, setCrcCheck<kVerify, false>},
     {'q', "quiet", false, setFlag<kVerify, &VerifyRequest::quiet, true>},
+};
+
+const std::vector<OptionRule> kRepairOptions = {
+    {'q', "quiet", false, setFlag<&CommandLine::repair, &RepairRequest::quiet, true>},
 };
 
 const std::vector<OptionRule> kInfoOptions = {
@@ -195,6 +211,7 @@ void setFile(CommandLine& command, const std::string& file) {
         case CommandKind::Join: command.join.part0 = file; break;
         case CommandKind::Verify: command.verify.part0 = file; break;
         case CommandKind::Info: command.info.part0 = file; break;
+        case CommandKind::Repair: command.repair.part0 = file; break;
         case CommandKind::Help:
         case CommandKind::Version: break;
     }
@@ -216,6 +233,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         {"join", {CommandKind::Join, &kJoinOptions}},
         {"info", {CommandKind::Info, &kInfoOptions}},
         {"verify", {CommandKind::Verify, &kVerifyOptions}},
+        {"repair", {CommandKind::Repair, &kRepairOptions}},
     };
     const auto found = commands.find(word);
     if (found == commands.end()) return usageError("orden desconocida: " + word);
@@ -234,11 +252,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string usageLines() {
     return "Uso: zelvo-cli split ARCHIVO [-s TAMAÑO | --parts N] [-d CARPETA] [-n BASE]\n"
-           "                     [--no-crc] [--delete-source] [-q]\n"
+           "                     [--no-crc] [--recovery N] [--delete-source] [-q]\n"
            "     zelvo-cli join PARTE.0 [-d CARPETA] [--no-check-crc] [--delete-parts]\n"
-           "                    [-y] [-q]\n"
+           "                    [--repair] [-y] [-q]\n"
            "     zelvo-cli info PARTE.0 [--json]\n"
            "     zelvo-cli verify PARTE.0 [--no-check-crc] [-q]\n"
+           "     zelvo-cli repair PARTE.0 [-q]\n"
            "     zelvo-cli --help | --version\n";
 }
 
@@ -263,6 +282,10 @@ std::string helpText() {
            "  -d, --dest CARPETA     carpeta de las partes (por omisión, la del archivo)\n"
            "  -n, --name BASE        nombre base de las partes (por omisión, el del\n"
            "                         archivo)\n"
+           "  --recovery N           escribe también datos de recuperación PAR2 (BASE.par2,\n"
+           "                         BASE.volXX+YY.par2) con los que se puede reconstruir\n"
+           "                         cualquier grupo de N partes perdidas o dañadas;\n"
+           "                         necesita el programa par2\n"
            "  --delete-source        borra ARCHIVO cuando el corte ha terminado bien\n"
            "  -q, --quiet            nada en la salida estándar y sin línea de progreso\n"
            "join    reconstruye el archivo original a partir de su parte 0.\n"
@@ -271,16 +294,26 @@ std::string helpText() {
            "  --no-check-crc         no comprueba el CRC-32 guardado en la parte 0\n"
            "  --check-crc            lo comprueba (así es por omisión) y avisa si el\n"
            "                         juego se cortó sin él\n"
-           "  --delete-parts         borra las partes cuando la unión ha terminado bien\n"
+           "  --delete-parts         borra las partes (y sus datos de recuperación) cuando\n"
+           "                         la unión ha terminado bien\n"
+           "  --repair               antes de unir, reconstruye con los datos de\n"
+           "                         recuperación las partes que falten o estén dañadas\n"
            "  -y, --yes              sobre-escribe sin preguntar un archivo que ya existe\n"
            "  -q, --quiet            nada en la salida estándar y sin línea de progreso\n"
-           "info    muestra la cabecera de la parte 0 y las partes presentes; no escribe\n"
-           "        nada.\n"
+           "info    muestra la cabecera de la parte 0, las partes presentes y los datos de\n"
+           "        recuperación (cuántas partes pueden reconstruir); no escribe nada.\n"
            "  --json                 lo mismo como un objeto JSON, con los tamaños como\n"
            "                         números\n"
-           "verify  hace todas las comprobaciones de join sin escribir nada.\n"
+           "verify  hace todas las comprobaciones de join sin escribir nada. Con datos\n"
+           "        de recuperación, comprueba cada parte con ellos, nombra cada parte que\n"
+           "        falta o está dañada y dice si se puede reconstruir.\n"
            "  --no-check-crc, --check-crc, -q, --quiet\n"
            "                         como en join\n"
+           "repair  reconstruye en su sitio, con los datos de recuperación, las partes que\n"
+           "        faltan o están dañadas y comprueba el juego entero (tamaños y CRC-32).\n"
+           "        Si el daño es mayor de lo que pueden reconstruir, dice cuántas partes\n"
+           "        no tienen arreglo y no cambia nada.\n"
+           "  -q, --quiet            nada en la salida estándar y sin línea de progreso\n"
            "Para cualquier orden:\n"
            "  -h, --help             muestra esta ayuda\n"
            "  --version              muestra el nombre y la versión del programa\n"

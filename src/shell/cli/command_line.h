@@ -8,7 +8,7 @@
 
 namespace zelvo::cli {
 
-enum class CommandKind { Help, Version, Split, Join, Info, Verify };
+enum class CommandKind { Help, Version, Split, Join, Info, Verify, Repair };
 
 // "1.38M", the window's preset size.
 inline constexpr std::int64_t kDefaultPartSize = 1447034;
@@ -22,6 +22,7 @@ struct SplitRequest {
     std::optional<std::string> baseName;
     bool deleteSource = false;
     bool quiet = false;
+    int recoveryBlocks = 0;  // --recovery N: recovery data that rebuild any N parts; 0 for none
 };
 
 struct JoinRequest {
@@ -33,12 +34,18 @@ struct JoinRequest {
     bool deleteParts = false;
     bool assumeYes = false;
     bool quiet = false;
+    bool repair = false;  // --repair: rebuild missing and damaged parts from the recovery files first
 };
 
 struct VerifyRequest {
     std::string part0;
     bool checkCrc = true;
     bool checkCrcAsked = false;  // as for JoinRequest
+    bool quiet = false;
+};
+
+struct RepairRequest {
+    std::string part0;
     bool quiet = false;
 };
 
@@ -53,6 +60,7 @@ struct CommandLine {
     JoinRequest join;
     VerifyRequest verify;
     InfoRequest info;
+    RepairRequest repair;
 };
 
 struct ParsedCommandLine {

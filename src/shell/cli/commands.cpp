@@ -12,11 +12,13 @@
 #include "engine/part_format.h"
 #include "engine/part_set.h"
 #include "engine/path_helpers.h"
+#include "engine/recovery_files.h"
 #include "engine/join.h"
 #include "engine/text_helpers.h"
 #include "engine/texts.h"
 #include "shell/cli/info_json.h"
 #include "shell/cli/interrupt_signal.h"
+#include "shell/cli/recovery_commands.h"
 #include "shell/cli/split_sizing.h"
 #include "shell/cli/terminal_services.h"
 #include "shell/cli/terminal_text.h"
@@ -46,6 +48,10 @@ std::string folderOf(const std::string& path) {
     std::string folder = absolute.parent_path().string();
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
+}
+
+std::string withFinalSlash(const std::string& folder) {
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
 // A base name must name a file inside the destination, not a path out of it.
@@ -141,6 +147,12 @@ int runSplit(const SplitRequest& request) {
         return reportFailure(shown);
     }
 
+    if (request.recoveryBlocks > 0) {
+        const std::string base = withFinalSlash(split.destinationFolder) + baseName;
+        if (const std::optional<int> failed =
+                createRecoveryAfterSplit(services, base, outcome.partCount, request.recoveryBlocks))
+            return *failed;
+    }
     if (!request.quiet) printOut(texts::PartsWritten(outcome.partCount));
     if (outcome.crcNotRecordable) printErr(texts::kCrcNotRecordable);
     return request.deleteSource ? deleteSource(request.file, split.destinationFolder, outcome.source) : kExitSuccess;
@@ -165,10 +177,17 @@ int runJoin(const JoinRequest& request) {
     settings.assumeYes = request.assumeYes;
     TerminalServices services(std::move(settings));
 
+    if (request.repair)
+        if (const std::optional<int> failed = repairBeforeJoin(services, withFolder(request.part0), request.quiet))
+            return *failed;
     armInterruptHandler();
     const JoinOutcome outcome = JoinParts(services, {withFolder(request.part0)});
     services.endProgress();
-    if (!outcome.good()) return reportFailure(outcome);
+    if (!outcome.good()) {
+        const int code = reportFailure(outcome);
+        adviseRepair(services, withFolder(request.part0), request.part0, outcome, request.checkCrc);
+        return code;
+    }
     if (!request.quiet) printOut(std::string(texts::kJobDone) + "\n" + texts::kRebuilt);
     for (const std::string& kept : outcome.partsKept) printErr("No se pudo borrar la parte [" + kept + "]; quedo en su lugar.");
     return kExitSuccess;
@@ -183,8 +202,9 @@ int runInfo(const InfoRequest& request) {
         printErr(refusal.empty() ? texts::kCorruptPart0 : refusal);
         return kExitFailure;
     }
+    const RecoveryFiles recovery = FindRecoveryFiles(PartSetBase(withFolder(part0)));
     if (request.json) {
-        std::fputs(infoJson(*report).c_str(), stdout);
+        std::fputs(infoJson(*report, recovery).c_str(), stdout);
         return kExitSuccess;
     }
     const PartHeader& header = report->header;
@@ -199,6 +219,10 @@ int runInfo(const InfoRequest& request) {
     printOut("parts-found: " + std::to_string(report->partsFound));
     printOut("parts-expected: " + std::to_string(report->partsExpected));
     printOut("status: " + terminalField(infoStatus(*report)));
+    if (!recovery.empty()) {
+        printOut("recovery-files: " + std::to_string(recovery.paths.size()));
+        printOut("rebuildable-parts: " + std::to_string(recovery.rebuildableParts()));
+    }
     return kExitSuccess;
 }
 
@@ -208,6 +232,7 @@ int runVerify(const VerifyRequest& request) {
     TerminalSettings settings = terminalSettings(request.quiet);
     settings.options[EngineOption::checkCrc] = request.checkCrc;
     TerminalServices services(std::move(settings));
+    if (const std::optional<int> failed = verifyAgainstRecovery(services, withFolder(part0), part0)) return *failed;
     const Outcome outcome = VerifyPartSet(services, withFolder(part0));
     services.endProgress();
     if (!outcome.good()) return reportFailure(outcome);

@@ -20,5 +20,6 @@ int runSplit(const SplitRequest& request);
 int runJoin(const JoinRequest& request);
 int runInfo(const InfoRequest& request);
 int runVerify(const VerifyRequest& request);
+// runRepair is in recovery_commands.h.
 
 }  // namespace zelvo::cli

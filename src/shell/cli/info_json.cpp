@@ -67,7 +67,10 @@ std::string infoStatus(const PartSetReport& report) {
     return report.problem.empty() ? "completo" : oneLine(report.problem);
 }
 
-std::string infoJson(const PartSetReport& report) {
+std::string infoJson(const PartSetReport& report, const RecoveryFiles& recovery) {
+    std::string files;
+    for (const std::string& path : recovery.paths)
+        files += (files.empty() ? "" : ", ") + jsonString(path.substr(path.find_last_of('/') + 1));
     const PartHeader& header = report.header;
     return "{\n" + member("name", jsonString(header.name)) +
            member("size", std::to_string(header.size)) +
@@ -76,7 +79,9 @@ std::string infoJson(const PartSetReport& report) {
            member("header-length", std::to_string(header.headerLength)) +
            member("parts-found", std::to_string(report.partsFound)) +
            member("parts-expected", std::to_string(report.partsExpected)) +
-           member("status", jsonString(infoStatus(report)), true) + "}\n";
+           member("status", jsonString(infoStatus(report))) +
+           member("recovery-files", "[" + files + "]") +
+           member("rebuildable-parts", std::to_string(recovery.rebuildableParts()), true) + "}\n";
 }
 
 }  // namespace zelvo::cli

@@ -5,13 +5,16 @@
 #include <string_view>
 
 #include "engine/part_set.h"
+#include "engine/recovery_files.h"
 
 namespace zelvo::cli {
 
 // The keys of the plain report (name, size, part-size, crc, header-length, parts-found,
 // parts-expected, status) as one JSON object over several lines, ending in "\n". Sizes and
 // counts are numbers; crc is 8 lower-case hex digits, or null for a set cut without a checksum.
-std::string infoJson(const PartSetReport& report);
+// recovery-files lists the names of the set's recovery files (an empty array when it has none)
+// and rebuildable-parts how many parts, whichever they are, they can rebuild.
+std::string infoJson(const PartSetReport& report, const RecoveryFiles& recovery);
 
 // The status line's value: "completo", or what is wrong with the set on one line.
 std::string infoStatus(const PartSetReport& report);
