@@ -167,6 +167,10 @@ std::int64_t largestPart(const std::string& base, int lastPart) {
     return largest;
 }
 
+// Whether a change of permission bits was refused by a file system that keeps none (FAT, exFAT,
+// some FUSE ones), which is no failure.
+bool modeRefused(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP; }
+
 // Renames from onto to: over what stands there when replace is set, else only where nothing
 // does (checked just before the rename where the file system cannot refuse it itself).
 int renameOnto(const std::string& from, const std::string& to, bool replace) {
@@ -286,7 +290,7 @@ FileResult copyBeside(const std::string& rebuilt, const std::string& finalPath, 
     OpenFile to;
     FileResult error = to.createForWriting(copy);
     if (!error) error = copyFile(from, to);
-    if (!error && ::fchmod(to.fd(), mode) != 0 && errno != EPERM) error = LastError(FileError::Action::write, finalPath);
+    if (!error && ::fchmod(to.fd(), mode) != 0 && !modeRefused(errno)) error = LastError(FileError::Action::write, finalPath);
     if (!error && ::fsync(to.fd()) != 0) error = LastError(FileError::Action::write, finalPath);
     if (FileResult closed = to.close(); !error) error = closed;
     if (error) ::unlink(copy.c_str());
@@ -300,7 +304,7 @@ FileResult placeRebuiltPart(const std::string& rebuilt, const BadPart& part, mod
     const bool replace = part.condition == PartCondition::damaged;
     OpenFile written;
     if (FileResult error = written.openRegularForReading(rebuilt)) return error;
-    if (::fchmod(written.fd(), mode) != 0 && errno != EPERM) return LastError(FileError::Action::write, part.path);
+    if (::fchmod(written.fd(), mode) != 0 && !modeRefused(errno)) return LastError(FileError::Action::write, part.path);
     if (::fsync(written.fd()) != 0) return LastError(FileError::Action::write, part.path);
     if (FileResult error = written.close()) return error;
     if (renameOnto(rebuilt, part.path, replace) == 0) return std::nullopt;

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 
 #include "engine/child_process.h"
@@ -29,15 +31,23 @@ constexpr int kLastPart = 7;
 // What is done to a part before the check.
 enum class Harm { remove, flipByte, truncate, breakHeader };
 
+// Changes the byte at offset in place (no truncation, which some FUSE file systems lack).
+void changeByte(const std::string& path, std::uint64_t offset) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(offset));
+    const char byte = static_cast<char>(file.get() ^ 0x5a);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.put(byte);
+    ASSERT_TRUE(file.good()) << path;
+}
+
 void harm(const std::string& path, Harm how) {
-    Bytes bytes = test::readFile(path);
     switch (how) {
     case Harm::remove: fs::remove(path); return;
-    case Harm::flipByte: bytes[bytes.size() / 2] ^= 0x5a; break;
-    case Harm::truncate: bytes.resize(bytes.size() - 1000); break;
-    case Harm::breakHeader: bytes[12] = 'X', bytes[20] = 'X'; break;
+    case Harm::flipByte: changeByte(path, fs::file_size(path) / 2); return;
+    case Harm::truncate: fs::resize_file(path, fs::file_size(path) - 1000); return;
+    case Harm::breakHeader: changeByte(path, 12), changeByte(path, 20); return;
     }
-    test::writeFile(path, bytes);
 }
 
 class RecoveryTest : public ::testing::Test {
@@ -270,6 +280,45 @@ TEST_F(RecoveryTest, WithoutThePar2ProgramTheUserIsToldWhatToInstall) {
               "Instálelo (en Debian y Ubuntu: apt install par2) y vuelva a intentarlo.");
     EXPECT_EQ(repaired.kind, OutcomeKind::refused);  // no recovery files were made
     for (const auto& [name, bytes] : snapshot()) EXPECT_FALSE(name.ends_with(".par2")) << name;
+}
+
+// A FAT32 stick: no symbolic links and no permission bits, so par2 works in the temporary folder
+// and the rebuilt parts are copied back. Needs root and fusefat (a FUSE mount).
+TEST_F(RecoveryTest, RepairsASetOnFat32) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a FAT32 image needs root";
+    test::ScriptedServices quiet;
+    const auto run = [&](const std::vector<std::string>& arguments) {
+        const ProgramRun ran = RunProgram(quiet, arguments.front(), {arguments.begin() + 1, arguments.end()}, "",
+                                          [](std::string_view) {});
+        return ran.succeeded();
+    };
+    const std::string image = dir.file("fat.img");
+    const std::string stick = dir.folder("stick");
+    test::writeFile(image, {});
+    fs::resize_file(image, 64 << 20);
+    if (!run({"mkfs.vfat", "-F", "32", image}) || !run({"fusefat", "-o", "rw+", image, stick}))
+        GTEST_SKIP() << "no mkfs.vfat or fusefat here, or FUSE cannot mount (Debian: dosfstools fusefat)";
+    struct Unmount {
+        std::function<bool(const std::vector<std::string>&)> run;
+        std::string folder;
+        ~Unmount() { run({"umount", folder}); }
+    } unmount{run, stick};
+
+    test::ScriptedServices splitting;
+    ASSERT_EQ(SplitFile(splitting, {dir.file("orig.bin"), stick, "orig.bin", kPartSize}).text, "good");
+    const std::string onStick = stick + "/orig.bin";
+    ASSERT_EQ(CreateRecovery(services, ProgressBox::split, onStick, kLastPart, 2).text, "good");
+    const Bytes part3 = test::readFile(onStick + ".3");
+    const Bytes part5 = test::readFile(onStick + ".5");
+    harm(onStick + ".3", Harm::remove);
+    harm(onStick + ".5", Harm::flipByte);
+
+    const RepairOutcome repaired = RepairPartSet(services, ProgressBox::join, onStick + ".0");
+    ASSERT_EQ(repaired.text, "good");
+    EXPECT_EQ(test::readFile(onStick + ".3"), part3);
+    EXPECT_EQ(test::readFile(onStick + ".5"), part5);
+    for (const auto& entry : fs::directory_iterator(stick))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
 TEST(PartNames, OnlyTheSetsOwnNumbersCount) {
