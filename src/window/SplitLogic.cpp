@@ -100,7 +100,7 @@ NumberText collectNumber(std::string_view text) {
             number.chars += c;
             stage = Stage::Fraction;
         } else if (stage <= Stage::Fraction && (c == 'e' || c == 'E')) {
-            pendingExponent = "e";
+            pendingExponent = 'e';
             stage = Stage::ExponentSign;
         } else if (stage == Stage::ExponentSign && (c == '+' || c == '-')) {
             pendingExponent += c;

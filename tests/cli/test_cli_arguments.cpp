@@ -180,6 +180,24 @@ TEST_F(CliTest, VersionGoesToStandardOutput) {
     }
 }
 
+// The real program reads its options as GNU tools do: before or after the command word and the
+// file, long ones abbreviated.
+TEST_F(CliTest, OptionsBeforeOrAfterTheCommandAndAbbreviated) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-q", "split", "src.bin", "-s", "1000"}, {"split", "src.bin", "-s", "1000", "-q"},
+          {"--qu", "split", "--si=1000", "src.bin"}}) {
+        makeFile("src.bin", 3000);
+        const CliResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(listing(), (std::set<std::string>{"src.bin", "src.bin.0", "src.bin.1", "src.bin.2"}));
+    }
+    const CliResult version = run({"--vers"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.starts_with("zelvo-cli")) << version.out;
+}
+
 TEST_F(CliTest, DoubleDashLetsAFileNameStartWithADash) {
     makeFile("-raro", 3000);
     const CliResult result = run({"split", "-s", "1000", "--", "-raro"});

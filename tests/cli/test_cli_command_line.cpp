@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -165,6 +167,82 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
         EXPECT_FALSE(parsed.command) << error;
         EXPECT_EQ(parsed.error, error);
     }
+}
+
+// GNU reading: options before, between or after the command word and the file, long options
+// abbreviated to a prefix that names one option of the command, "--" ending the options.
+TEST(CommandLine, OptionsAnywhereAndAbbreviated) {
+    struct Case {
+        std::vector<std::string> arguments;
+        CommandKind kind;
+        std::string file;
+        std::function<bool(const CommandLine&)> holds;
+    };
+    const auto quietSplit = [](const CommandLine& c) { return c.split.quiet && c.split.partSize == kMi; };
+    const Case cases[] = {
+        {{"-q", "split", "f", "-s1M"}, CommandKind::Split, "f", quietSplit},
+        {{"-q", "-s", "1M", "split", "f"}, CommandKind::Split, "f", quietSplit},
+        {{"split", "-q", "f", "--size=1M"}, CommandKind::Split, "f", quietSplit},
+        {{"split", "f", "-q", "--si", "1M"}, CommandKind::Split, "f", quietSplit},
+        {{"split", "f", "--qu", "--s=1M"}, CommandKind::Split, "f", quietSplit},
+        {{"--no-c", "split", "f"}, CommandKind::Split, "f", [](const CommandLine& c) { return !c.split.crc; }},
+        {{"split", "f", "--del"}, CommandKind::Split, "f", [](const CommandLine& c) { return c.split.deleteSource; }},
+        {{"-qy", "join", "a.0", "--dest", "x"}, CommandKind::Join, "a.0",
+         [](const CommandLine& c) { return c.join.quiet && c.join.assumeYes && c.join.destination == "x"; }},
+        // Among join's options "--delete" and "--no" each name one; split's do not count.
+        {{"join", "a.0", "--delete", "--no"}, CommandKind::Join, "a.0",
+         [](const CommandLine& c) { return c.join.deleteParts && !c.join.checkCrc; }},
+        {{"verify", "--ch", "a.0"}, CommandKind::Verify, "a.0", [](const CommandLine& c) { return c.verify.checkCrcAsked; }},
+        {{"--js", "info", "a.0"}, CommandKind::Info, "a.0", [](const CommandLine& c) { return c.info.json; }},
+        {{"split", "-q", "--", "-s"}, CommandKind::Split, "-s", [](const CommandLine& c) { return c.split.quiet; }},
+        {{"split", "-"}, CommandKind::Split, "-", [](const CommandLine&) { return true; }},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = parse(c.arguments);
+        ASSERT_TRUE(parsed.command) << c.arguments.front() << ": " << parsed.error;
+        EXPECT_EQ(parsed.command->kind, c.kind) << c.arguments.front();
+        const CommandLine& command = *parsed.command;
+        const std::string file = c.kind == CommandKind::Split  ? command.split.file
+                                 : c.kind == CommandKind::Join ? command.join.part0
+                                 : c.kind == CommandKind::Info ? command.info.part0
+                                                               : command.verify.part0;
+        EXPECT_EQ(file, c.file) << c.arguments.front();
+        EXPECT_TRUE(c.holds(command)) << c.arguments.front() << " " << c.arguments.back();
+    }
+
+    for (const auto& [arguments, kind] : std::vector<std::pair<std::vector<std::string>, CommandKind>>{
+             {{"--vers"}, CommandKind::Version}, {{"--v"}, CommandKind::Version}, {{"--he"}, CommandKind::Help},
+             {{"-q", "--vers", "split"}, CommandKind::Version}, {{"cortar", "--help"}, CommandKind::Help},
+             {{"split", "--bogus", "--help"}, CommandKind::Help}})
+        EXPECT_EQ(parse(arguments).command->kind, kind) << arguments.front();
+
+    const std::pair<std::vector<std::string>, std::string> errors[] = {
+        {{"split", "f", "--de", "x"}, "opción ambigua: --de (--dest, --delete-source)"},
+        {{"join", "a.0", "--d", "x"}, "opción ambigua: --d (--dest, --delete-parts)"},
+        {{"split", "f", "-zq"}, "opción desconocida: -z"},
+        {{"split", "f", "--qu=1"}, "la opción --quiet no lleva valor"},
+        {{"split", "f", "--si"}, "falta el valor de --size"},
+        {{"--bogus"}, "opción desconocida: --bogus"},
+        {{"-q"}, "falta la orden"},
+        {{"-q", "split"}, "split necesita exactamente un archivo"},
+        {{"--json", "join", "a.0"}, "opción desconocida: --json"},
+    };
+    for (const auto& [arguments, error] : errors) {
+        const ParsedCommandLine parsed = parse(arguments);
+        EXPECT_FALSE(parsed.command) << error;
+        EXPECT_EQ(parsed.error, error);
+    }
+}
+
+// The reading does not depend on POSIXLY_CORRECT, which would stop getopt_long at the first
+// operand and so leave options after the file unread.
+TEST(CommandLine, OptionsAfterTheFileEvenUnderPosixlyCorrect) {
+    ASSERT_EQ(setenv("POSIXLY_CORRECT", "1", 1), 0);
+    const ParsedCommandLine parsed = parse({"split", "f", "-q", "-s", "1M"});
+    unsetenv("POSIXLY_CORRECT");
+    ASSERT_TRUE(parsed.command) << parsed.error;
+    EXPECT_TRUE(parsed.command->split.quiet);
+    EXPECT_EQ(parsed.command->split.partSize, kMi);
 }
 
 TEST(SplitSizing, ChoosesThePartSizeForACount) {

@@ -68,12 +68,13 @@ struct ParsedCommandLine {
     std::string error;                   // the usage error, in Spanish
 };
 
-// Reads the arguments after the program name. "--help" or "-h" anywhere asks for help, and
-// "--version" for the version, unless "--" came before; "--" ends the options. Long options
-// take their value as "--size 1M" or "--size=1M", short ones as "-s 1M" or "-s1M", and short
-// flags may be bundled ("-qy"). Of two options that contradict each other (--crc, --no-crc)
-// the last counts. A size or count that cannot cut a file is a usage error, in the split's own
-// words ("Tamaño incorrecto").
+// Reads the arguments after the program name, as GNU tools do (glibc's getopt_long): options
+// may stand before or after the command word and the file; long options may be abbreviated to
+// any prefix that names one option of that command; "--" ends the options. "--help"/"-h" or
+// "--version" anywhere before "--" asks for help or the version. Long options take their value
+// as "--size 1M" or "--size=1M", short ones as "-s 1M" or "-s1M", and short flags may be bundled
+// ("-qy"). Of two options that contradict each other (--crc, --no-crc) the last counts. A size or
+// count that cannot cut a file is a usage error, in the split's own words ("Tamaño incorrecto").
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // The short usage lines, for usage errors.
