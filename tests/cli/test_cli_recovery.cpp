@@ -121,13 +121,17 @@ TEST_F(CliRecovery, InfoReportsTheRecoveryFiles) {
     EXPECT_EQ(info["recovery-files"].get<std::set<std::string>>(), kRecoveryFiles);
     EXPECT_EQ(info["rebuildable-parts"], 2);
     const CliResult plain = run({"info", "datos.bin.0"});
-    EXPECT_TRUE(plain.out.ends_with("status: completo\nrecovery-files: 3\nrebuildable-parts: 2\n")) << plain.out;
+    EXPECT_TRUE(plain.out.ends_with("status: completo\n"
+                                    "recovery-files: datos.bin.par2, datos.bin.vol0+1.par2, datos.bin.vol1+1.par2\n"
+                                    "rebuildable-parts: 2\n"))
+        << plain.out;
 
     fs::rename(work.file("original.bin"), work.file("otro.bin"));
     ASSERT_EQ(run({"split", "otro.bin", "-s", "1M"}).exitCode, 0);
     const nlohmann::json without = nlohmann::json::parse(run({"info", "--json", "otro.bin.0"}).out);
-    EXPECT_TRUE(without["recovery-files"].empty());
-    EXPECT_EQ(without["rebuildable-parts"], 0);
+    EXPECT_FALSE(without.contains("recovery-files"));
+    EXPECT_FALSE(without.contains("rebuildable-parts"));
+    EXPECT_EQ(run({"info", "otro.bin.0"}).out.find("recovery"), std::string::npos);
 }
 
 TEST_F(CliRecovery, RecoveryFilesGoWithTheirSet) {

@@ -220,7 +220,10 @@ int runInfo(const InfoRequest& request) {
     printOut("parts-expected: " + std::to_string(report->partsExpected));
     printOut("status: " + terminalField(infoStatus(*report)));
     if (!recovery.empty()) {
-        printOut("recovery-files: " + std::to_string(recovery.paths.size()));
+        std::string names;
+        for (const std::string& path : recovery.paths)
+            names += (names.empty() ? "" : ", ") + path.substr(path.find_last_of('/') + 1);
+        printOut("recovery-files: " + terminalField(names));
         printOut("rebuildable-parts: " + std::to_string(recovery.rebuildableParts()));
     }
     return kExitSuccess;

@@ -79,9 +79,10 @@ std::string infoJson(const PartSetReport& report, const RecoveryFiles& recovery)
            member("header-length", std::to_string(header.headerLength)) +
            member("parts-found", std::to_string(report.partsFound)) +
            member("parts-expected", std::to_string(report.partsExpected)) +
-           member("status", jsonString(infoStatus(report))) +
-           member("recovery-files", "[" + files + "]") +
-           member("rebuildable-parts", std::to_string(recovery.rebuildableParts()), true) + "}\n";
+           member("status", jsonString(infoStatus(report)), recovery.empty()) +
+           (recovery.empty() ? "" :
+                member("recovery-files", "[" + files + "]") +
+                member("rebuildable-parts", std::to_string(recovery.rebuildableParts()), true)) + "}\n";
 }
 
 }  // namespace zelvo::cli

@@ -12,8 +12,8 @@ namespace zelvo::cli {
 // The keys of the plain report (name, size, part-size, crc, header-length, parts-found,
 // parts-expected, status) as one JSON object over several lines, ending in "\n". Sizes and
 // counts are numbers; crc is 8 lower-case hex digits, or null for a set cut without a checksum.
-// recovery-files lists the names of the set's recovery files (an empty array when it has none)
-// and rebuildable-parts how many parts, whichever they are, they can rebuild.
+// With recovery files, recovery-files lists their names and rebuildable-parts says how many
+// parts, whichever they are, they can rebuild; both keys are left out when there are none.
 std::string infoJson(const PartSetReport& report, const RecoveryFiles& recovery);
 
 // The status line's value: "completo", or what is wrong with the set on one line.
