@@ -106,21 +106,24 @@ private:
 // A run of par2 that did not end with one of the exit codes the caller expects, as an outcome.
 Outcome par2Failure(const ProgramRun& run, const Par2Output& output) {
     switch (run.end) {
-    case ProgramRun::End::notFound: return Outcome::refused(texts::kRecoveryProgramMissing);
-    case ProgramRun::End::notStarted: return Outcome::failed(texts::RecoveryProgramNotStarted(SystemReason(run.status)));
+    case ProgramRun::End::notFound:
+        return Outcome::refused(texts::kRecoveryProgramMissing);
+    case ProgramRun::End::notStarted:
+        return Outcome::failed(texts::RecoveryProgramNotStarted(SystemReason(run.status)));
     case ProgramRun::End::cancelled:
         cancelRequested = false;
         return Outcome::cancelled();
-    case ProgramRun::End::signalled: return Outcome::failed(texts::RecoveryProgramFailed(128 + run.status, output.tail()));
-    case ProgramRun::End::exited: break;
+    case ProgramRun::End::signalled:
+        return Outcome::failed(texts::RecoveryProgramFailed(128 + run.status, output.tail()));
+    case ProgramRun::End::exited:
+        break;
     }
     return Outcome::failed(texts::RecoveryProgramFailed(run.status, output.tail()));
 }
 
 ProgramRun runPar2(WindowServices& services, const std::vector<std::string>& arguments, const std::string& folder,
                    Par2Output& output) {
-    return RunProgram(services, kRecoveryProgram, arguments, folder,
-                      [&](std::string_view piece) { output(piece); });
+    return RunProgram(services, kRecoveryProgram, arguments, folder, [&](std::string_view piece) { output(piece); });
 }
 
 // A private folder for par2's work, removed with all it holds (links, par2's backups, leftovers)
@@ -229,11 +232,12 @@ int partsBeyondRepair(const std::vector<std::string>& lines, const RecoveryFiles
     for (const std::string& line : lines)
         if (line.starts_with("You need ")) neededBlocks = std::max(1L, std::atol(line.c_str() + 9));
     const std::int64_t blocksPerPart =
-        files.blockSize > 0 ? std::max<std::int64_t>(1, (files.largestPart + files.blockSize - 1) / files.blockSize) : 1;
+        files.blockSize > 0 ? std::max<std::int64_t>(1, (files.largestPart + files.blockSize - 1) / files.blockSize)
+                            : 1;
     const std::int64_t parts = (neededBlocks + blocksPerPart - 1) / blocksPerPart;
-    return static_cast<int>(std::clamp<std::int64_t>(parts, 1, static_cast<std::int64_t>(std::max<std::size_t>(badParts, 1))));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(parts, 1, static_cast<std::int64_t>(std::max<std::size_t>(badParts, 1))));
 }
-
 
 // par2 is pointed at a folder of links to the parts, so that it writes the rebuilt parts there
 // and never writes to or renames a part of the set. The folder is made beside the parts, where
@@ -290,7 +294,8 @@ FileResult copyBeside(const std::string& rebuilt, const std::string& finalPath, 
     OpenFile to;
     FileResult error = to.createForWriting(copy);
     if (!error) error = copyFile(from, to);
-    if (!error && ::fchmod(to.fd(), mode) != 0 && !modeRefused(errno)) error = LastError(FileError::Action::write, finalPath);
+    if (!error && ::fchmod(to.fd(), mode) != 0 && !modeRefused(errno))
+        error = LastError(FileError::Action::write, finalPath);
     if (!error && ::fsync(to.fd()) != 0) error = LastError(FileError::Action::write, finalPath);
     if (FileResult closed = to.close(); !error) error = closed;
     if (error) ::unlink(copy.c_str());
@@ -325,7 +330,9 @@ public:
                        const std::string& title) override {
         return services_.showMessage(kind, text, buttons, icon, title);
     }
-    void drawProgressBox(std::int16_t percentage, ProgressBox box) override { services_.drawProgressBox(percentage, box); }
+    void drawProgressBox(std::int16_t percentage, ProgressBox box) override {
+        services_.drawProgressBox(percentage, box);
+    }
     void copyProgress(std::uint64_t done, std::uint64_t total) override { services_.copyProgress(done, total); }
     void handlePendingEvents() override { services_.handlePendingEvents(); }
     void hideMainWindow() override { services_.hideMainWindow(); }
@@ -354,8 +361,13 @@ Outcome CreateRecovery(WindowServices& services, ProgressBox box, const std::str
     const std::int64_t blockSize = (largestPart(base, lastPart) + 3) / 4 * 4;
     WorkFolder work;
     if (FileResult error = work.create(folder, "recovery")) return Outcome::failed(error->text());
-    std::vector<std::string> arguments = {"create", "-s" + std::to_string(blockSize), "-c" + std::to_string(blocks),
-                                          "-B", absoluteFolder(folder), "-a", nameOf(work.path().substr(0, work.path().size() - 1)) + "/" + baseName + ".par2",
+    std::vector<std::string> arguments = {"create",
+                                          "-s" + std::to_string(blockSize),
+                                          "-c" + std::to_string(blocks),
+                                          "-B",
+                                          absoluteFolder(folder),
+                                          "-a",
+                                          absoluteFolder(work.path()) + baseName + ".par2",
                                           "--"};
     for (int k = 0; k <= lastPart; ++k) arguments.push_back(baseName + "." + std::to_string(k));
     Par2Output output(services, box, setBytes(base, lastPart));
@@ -371,9 +383,11 @@ Outcome CheckAgainstRecovery(WindowServices& services, ProgressBox box, const st
     std::int64_t total = 0;
     for (const std::string& name : files.partNames) total += std::max<std::int64_t>(FileLength(folder + name), 0);
     Par2Output output(services, box, total);
-    const ProgramRun run = runPar2(services, {"verify", "-B", absoluteFolder(folder), "--", nameOf(files.paths.front())}, folder, output);
-    const bool verdict = run.end == ProgramRun::End::exited &&
-                         (run.status == kPar2AllCorrect || run.status == kPar2Repairable || run.status == kPar2NotRepairable);
+    const ProgramRun run =
+        runPar2(services, {"verify", "-B", absoluteFolder(folder), "--", nameOf(files.paths.front())}, folder, output);
+    const bool verdict =
+        run.end == ProgramRun::End::exited &&
+        (run.status == kPar2AllCorrect || run.status == kPar2Repairable || run.status == kPar2NotRepairable);
     if (!verdict) return par2Failure(run, output);
     check.badParts = badPartsFrom(output.lines(), folder, files.partNames);
     check.repairable = run.status != kPar2NotRepairable;
@@ -405,8 +419,8 @@ RepairOutcome RepairPartSet(WindowServices& services, ProgressBox box, const std
         if (Outcome prepared = prepareRepairFolder(work, folder, files.partNames); !prepared.good())
             return asRepairOutcome(prepared);
         Par2Output output(services, box, setBytes(base, static_cast<int>(files.partNames.size()) - 1));
-        const ProgramRun run =
-            runPar2(services, {"repair", "-B", absoluteFolder(work.path()), "--", nameOf(files.paths.front())}, folder, output);
+        const ProgramRun run = runPar2(
+            services, {"repair", "-B", absoluteFolder(work.path()), "--", nameOf(files.paths.front())}, folder, output);
         if (!run.succeeded()) return asRepairOutcome(par2Failure(run, output));
         const mode_t mode = partMode(folder, files.partNames);
         for (const BadPart& part : check.badParts)

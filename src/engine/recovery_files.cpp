@@ -29,9 +29,7 @@ std::uint64_t littleEndian(const unsigned char* bytes, int count) {
     return value;
 }
 
-bool isType(const unsigned char* header, const char* type) {
-    return std::memcmp(header + 48, type, kTypeLength) == 0;
-}
+bool isType(const unsigned char* header, const char* type) { return std::memcmp(header + 48, type, kTypeLength) == 0; }
 
 // Reads the body of the packet at offset (length bytes in all) into body.
 bool readBody(OpenFile& file, std::int64_t offset, std::uint64_t length, std::string& body) {
@@ -55,14 +53,14 @@ std::uint64_t readPacket(OpenFile& file, std::int64_t offset, std::int64_t fileL
     if (::lseek(file.fd(), offset, SEEK_SET) < 0 || readFully(file, header, sizeof header)) return 0;
     if (std::memcmp(header, kPacketMarker, sizeof kPacketMarker) != 0) return 0;
     const std::uint64_t length = littleEndian(header + 8, 8);
-    if (length < kPacketHeaderLength || length % 4 != 0 ||
-        length > static_cast<std::uint64_t>(fileLength - offset))
+    if (length < kPacketHeaderLength || length % 4 != 0 || length > static_cast<std::uint64_t>(fileLength - offset))
         return 0;
     par2.setId.assign(reinterpret_cast<const char*>(header + 32), 16);
     std::string body;
     if (isType(header, kMainType)) {
         if (length < kPacketHeaderLength + 12 || !readBody(file, offset, kPacketHeaderLength + 12, body)) return 0;
-        par2.blockSize = static_cast<std::int64_t>(littleEndian(reinterpret_cast<const unsigned char*>(body.data()), 8));
+        par2.blockSize =
+            static_cast<std::int64_t>(littleEndian(reinterpret_cast<const unsigned char*>(body.data()), 8));
     } else if (isType(header, kFileDescriptionType) && length <= kLargestDescription) {
         if (!readBody(file, offset, length, body)) return 0;
         readDescription(body, par2);
@@ -103,7 +101,8 @@ std::vector<Candidate> par2FilesNamedAfter(const std::string& base) {
     if (!listing) return {};
     while (const dirent* entry = ::readdir(listing.get())) {
         const std::string name = entry->d_name;
-        if (name.size() >= prefix.size() + 4 && name.starts_with(prefix) && name.ends_with(".par2")) names.push_back(name);
+        if (name.size() >= prefix.size() + 4 && name.starts_with(prefix) && name.ends_with(".par2"))
+            names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     std::vector<Candidate> found;
@@ -139,8 +138,8 @@ bool IsPartNameOf(const std::string& name, const std::string& baseName) {
 int RecoveryFiles::rebuildableParts() const {
     if (blockSize <= 0 || largestPart <= 0) return 0;
     const std::int64_t blocksPerPart = (largestPart + blockSize - 1) / blockSize;
-    return static_cast<int>(std::min<std::int64_t>(recoveryBlocks / blocksPerPart,
-                                                   static_cast<std::int64_t>(partNames.size())));
+    return static_cast<int>(
+        std::min<std::int64_t>(recoveryBlocks / blocksPerPart, static_cast<std::int64_t>(partNames.size())));
 }
 
 RecoveryFiles FindRecoveryFiles(const std::string& base) {

@@ -11,9 +11,9 @@ namespace zelvo {
 
 // What one PAR 2.0 file says about itself.
 struct Par2File {
-    std::string setId;                    // the recovery set's 16-byte identifier
-    std::int64_t blockSize = 0;           // 0 when the file holds no main packet
-    std::vector<std::string> fileNames;   // the files it describes
+    std::string setId;                   // the recovery set's 16-byte identifier
+    std::int64_t blockSize = 0;          // 0 when the file holds no main packet
+    std::vector<std::string> fileNames;  // the files it describes
     std::vector<std::int64_t> fileLengths;
     std::vector<std::uint32_t> recoveryBlocks;  // the exponents of the recovery blocks it holds
 };
@@ -28,11 +28,11 @@ bool IsPartNameOf(const std::string& name, const std::string& baseName);
 
 // The recovery files of the set at base (part 0's path without ".0"), and what they can do.
 struct RecoveryFiles {
-    std::vector<std::string> paths;     // in name order; the first is the one to hand to par2
-    std::vector<std::string> partNames; // the parts they describe, as names in the folder
+    std::vector<std::string> paths;      // in name order; the first is the one to hand to par2
+    std::vector<std::string> partNames;  // the parts they describe, as names in the folder
     std::int64_t blockSize = 0;
     std::int64_t largestPart = 0;
-    int recoveryBlocks = 0;             // distinct recovery blocks among them
+    int recoveryBlocks = 0;  // distinct recovery blocks among them
 
     bool empty() const { return paths.empty(); }
     // How many parts, whichever they are, the recovery blocks can rebuild at the least.

@@ -90,9 +90,10 @@ TEST_F(CliRecovery, DamageBeyondTheRecoveryDataIsSaidAndNothingChanges) {
 
     const CliResult verify = run({"verify", "datos.bin.0"});
     EXPECT_EQ(verify.exitCode, 1);
-    EXPECT_EQ(verify.err,
-              "Falta la parte [./datos.bin.0].\nLa parte [./datos.bin.3] está dañada.\nFalta la parte [./datos.bin.5].\n"
-              "Los datos de recuperación no alcanzan: 1 parte no se puede reconstruir.\n");
+    EXPECT_EQ(
+        verify.err,
+        "Falta la parte [./datos.bin.0].\nLa parte [./datos.bin.3] está dañada.\nFalta la parte [./datos.bin.5].\n"
+        "Los datos de recuperación no alcanzan: 1 parte no se puede reconstruir.\n");
     const CliResult repair = run({"repair", "datos.bin.0"});
     EXPECT_EQ(repair.exitCode, 1);
     EXPECT_EQ(repair.err,
@@ -121,9 +122,10 @@ TEST_F(CliRecovery, InfoReportsTheRecoveryFiles) {
     EXPECT_EQ(info["recovery-files"].get<std::set<std::string>>(), kRecoveryFiles);
     EXPECT_EQ(info["rebuildable-parts"], 2);
     const CliResult plain = run({"info", "datos.bin.0"});
-    EXPECT_TRUE(plain.out.ends_with("status: completo\n"
-                                    "recovery-files: datos.bin.par2, datos.bin.vol0+1.par2, datos.bin.vol1+1.par2\n"
-                                    "rebuildable-parts: 2\n"))
+    EXPECT_TRUE(
+        plain.out.ends_with("status: completo\n"
+                            "recovery-files: datos.bin.par2, datos.bin.vol0+1.par2, datos.bin.vol1+1.par2\n"
+                            "rebuildable-parts: 2\n"))
         << plain.out;
 
     fs::rename(work.file("original.bin"), work.file("otro.bin"));

@@ -43,10 +43,18 @@ void changeByte(const std::string& path, std::uint64_t offset) {
 
 void harm(const std::string& path, Harm how) {
     switch (how) {
-    case Harm::remove: fs::remove(path); return;
-    case Harm::flipByte: changeByte(path, fs::file_size(path) / 2); return;
-    case Harm::truncate: fs::resize_file(path, fs::file_size(path) - 1000); return;
-    case Harm::breakHeader: changeByte(path, 12), changeByte(path, 20); return;
+    case Harm::remove:
+        fs::remove(path);
+        return;
+    case Harm::flipByte:
+        changeByte(path, fs::file_size(path) / 2);
+        return;
+    case Harm::truncate:
+        fs::resize_file(path, fs::file_size(path) - 1000);
+        return;
+    case Harm::breakHeader:
+        changeByte(path, 12), changeByte(path, 20);
+        return;
     }
 }
 
@@ -160,13 +168,13 @@ TEST_P(RecoveryDamageTest, NamesTheBadPartsAndRepairsThemInPlace) {
     EXPECT_EQ(joined(), "good");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Harms, RecoveryDamageTest,
-    ::testing::Values(DamageCase{"missingAndChanged", {{2, Harm::remove}, {4, Harm::flipByte}}},
-                      DamageCase{"headerOfPart0", {{0, Harm::breakHeader}}},
-                      DamageCase{"part0MissingAndLastShort", {{0, Harm::remove}, {kLastPart, Harm::truncate}}},
-                      DamageCase{"oneChangedByte", {{5, Harm::flipByte}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Harms, RecoveryDamageTest,
+                         ::testing::Values(DamageCase{"missingAndChanged", {{2, Harm::remove}, {4, Harm::flipByte}}},
+                                           DamageCase{"headerOfPart0", {{0, Harm::breakHeader}}},
+                                           DamageCase{"part0MissingAndLastShort",
+                                                      {{0, Harm::remove}, {kLastPart, Harm::truncate}}},
+                                           DamageCase{"oneChangedByte", {{5, Harm::flipByte}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecoveryTest, DamageBeyondTheRecoveryDataChangesNothing) {
     splitWithRecovery(2);
@@ -288,8 +296,8 @@ TEST_F(RecoveryTest, RepairsASetOnFat32) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a FAT32 image needs root";
     test::ScriptedServices quiet;
     const auto run = [&](const std::vector<std::string>& arguments) {
-        const ProgramRun ran = RunProgram(quiet, arguments.front(), {arguments.begin() + 1, arguments.end()}, "",
-                                          [](std::string_view) {});
+        const ProgramRun ran =
+            RunProgram(quiet, arguments.front(), {arguments.begin() + 1, arguments.end()}, "", [](std::string_view) {});
         return ran.succeeded();
     };
     const std::string image = dir.file("fat.img");
@@ -327,8 +335,8 @@ TEST(PartNames, OnlyTheSetsOwnNumbersCount) {
         bool part;
     };
     for (const Case& c : {Case{"a.bin.0", true}, Case{"a.bin.999", true}, Case{"a.bin.1000", false},
-                          Case{"a.bin.01", false}, Case{"a.bin.", false}, Case{"a.bin.x", false},
-                          Case{"a.bin", false}, Case{"b.bin.1", false}, Case{"a.bin.1.par2", false}})
+                          Case{"a.bin.01", false}, Case{"a.bin.", false}, Case{"a.bin.x", false}, Case{"a.bin", false},
+                          Case{"b.bin.1", false}, Case{"a.bin.1.par2", false}})
         EXPECT_EQ(IsPartNameOf(c.name, "a.bin"), c.part) << c.name;
 }
 

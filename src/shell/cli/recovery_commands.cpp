@@ -21,9 +21,7 @@ void printErr(const std::string& text) { std::fputs(terminalLine(text).c_str(), 
 int failureCode() { return interruptReceived() ? kExitInterrupted : kExitFailure; }
 
 // The parts may be named with the folder the user typed ("./x.0" for a bare "x.0").
-std::string withFolder(const std::string& path) {
-    return path.find('/') == std::string::npos ? "./" + path : path;
-}
+std::string withFolder(const std::string& path) { return path.find('/') == std::string::npos ? "./" + path : path; }
 
 TerminalSettings settingsFor(bool quiet) {
     TerminalSettings settings;
@@ -33,12 +31,13 @@ TerminalSettings settingsFor(bool quiet) {
 
 void nameBadParts(const RecoveryCheck& check) {
     for (const BadPart& part : check.badParts)
-        printErr(part.condition == PartCondition::missing ? texts::PartMissing(part.path) : texts::PartDamaged(part.path));
+        printErr(part.condition == PartCondition::missing ? texts::PartMissing(part.path)
+                                                          : texts::PartDamaged(part.path));
 }
 
 std::string repairAdvice(const std::string& typed) {
-    return "Para repararlo: zelvo-cli repair " + shellWord(typed) + "  (o zelvo-cli join --repair " +
-           shellWord(typed) + ")";
+    return "Para repararlo: zelvo-cli repair " + shellWord(typed) + "  (o zelvo-cli join --repair " + shellWord(typed) +
+           ")";
 }
 
 // Checks the set at part0 against its recovery files; empty when it has none or the check
@@ -72,8 +71,7 @@ std::string shellWord(const std::string& text) {
 }
 
 int runRepair(const RepairRequest& request) {
-    if (!IsPart0Path(request.part0))
-        return reportUsageError("la parte 0 debe terminar en \".0\": " + request.part0);
+    if (!IsPart0Path(request.part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + request.part0);
     TerminalServices services(settingsFor(request.quiet));
     armInterruptHandler();
     const RepairOutcome outcome = RepairPartSet(services, ProgressBox::join, withFolder(request.part0));
@@ -92,7 +90,8 @@ int runRepair(const RepairRequest& request) {
 std::optional<int> createRecoveryAfterSplit(TerminalServices& services, const std::string& base, int partCount,
                                             int blocks) {
     armInterruptHandler();
-    const Outcome outcome = CreateRecovery(services, ProgressBox::split, base, partCount - 1, std::min(blocks, partCount));
+    const Outcome outcome =
+        CreateRecovery(services, ProgressBox::split, base, partCount - 1, std::min(blocks, partCount));
     services.endProgress();
     if (outcome.good()) return std::nullopt;
     printErr(outcome.text);
@@ -100,7 +99,8 @@ std::optional<int> createRecoveryAfterSplit(TerminalServices& services, const st
     return failureCode();
 }
 
-std::optional<int> verifyAgainstRecovery(TerminalServices& services, const std::string& part0, const std::string& typed) {
+std::optional<int> verifyAgainstRecovery(TerminalServices& services, const std::string& part0,
+                                         const std::string& typed) {
     if (FindRecoveryFiles(PartSetBase(part0)).empty()) return std::nullopt;
     const std::optional<RecoveryCheck> check = checkSet(services, part0);
     if (!check) return failureCode();
@@ -115,8 +115,8 @@ std::optional<int> verifyAgainstRecovery(TerminalServices& services, const std::
     return kExitFailure;
 }
 
-void adviseRepair(TerminalServices& services, const std::string& part0, const std::string& typed,
-                  const Outcome& joined, bool crcChecked) {
+void adviseRepair(TerminalServices& services, const std::string& part0, const std::string& typed, const Outcome& joined,
+                  bool crcChecked) {
     if (interruptReceived() || !WorthCheckingAgainstRecovery(part0, joined, crcChecked)) return;
     const std::optional<RecoveryCheck> check = checkSet(services, part0);
     if (!check || check->badParts.empty()) return;

@@ -24,12 +24,13 @@ std::optional<int> createRecoveryAfterSplit(TerminalServices& services, const st
 // verify with recovery files: checks every part against them and names on standard error each
 // missing or damaged part and whether the recovery data can rebuild them. Empty when the set
 // has no recovery files or every part is whole (the usual checks follow), else the exit code.
-std::optional<int> verifyAgainstRecovery(TerminalServices& services, const std::string& part0, const std::string& typed);
+std::optional<int> verifyAgainstRecovery(TerminalServices& services, const std::string& part0,
+                                         const std::string& typed);
 
 // After a join that failed: when recovery files can rebuild what is missing or damaged, names
 // the parts and says how to repair the set, on standard error.
-void adviseRepair(TerminalServices& services, const std::string& part0, const std::string& typed,
-                  const Outcome& joined, bool crcChecked);
+void adviseRepair(TerminalServices& services, const std::string& part0, const std::string& typed, const Outcome& joined,
+                  bool crcChecked);
 
 // join --repair: repairs the set first when it has recovery files (a notice when it has none).
 // Empty when the join may go on, else the exit code.
