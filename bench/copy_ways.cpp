@@ -55,7 +55,7 @@ bool split(const std::string& source, const std::string& folder, const char* way
     copier.useWay(chosen);
     OpenFile in;
     if (!ok(in.openForReading(source))) return false;
-    const std::int64_t length = zelvo::FileLength(source);
+    const std::int64_t length = zelvo::RegularFileLength(source).value_or(-1);
     const std::vector<unsigned char> header(kHeader, 0);
     const auto start = Clock::now();
     for (int k = 0; std::int64_t(k) * partSize < length; ++k) {
@@ -83,7 +83,7 @@ bool join(const std::string& folder, const char* way, PartCopier::Way chosen, Ru
         if (!ok(part.openForReading(path))) return false;
         const std::int64_t skip = k == 0 ? kHeader : 0;
         if (::lseek(part.fd(), skip, SEEK_SET) != skip) return false;
-        if (!copied(copier, part, out, zelvo::FileLength(path) - skip) || !ok(part.close())) return false;
+        if (!copied(copier, part, out, zelvo::RegularFileLength(path).value_or(0) - skip) || !ok(part.close())) return false;
     }
     run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     run.crc = copier.crc();

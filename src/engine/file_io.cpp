@@ -19,6 +19,11 @@ bool isReplacedNotTruncated(const struct stat& entry) {
            (S_ISREG(entry.st_mode) && entry.st_nlink > 1);
 }
 
+std::optional<std::int64_t> regularLength(const struct stat& info) {
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
 // The process's umask, read without changing it (the calls that set it would race with nothing
 // here, but reading it from the kernel needs no restoring).
 mode_t currentUmask() {
@@ -247,10 +252,16 @@ FileResult writeFullyAt(OpenFile& file, const void* buffer, std::size_t length, 
     return std::nullopt;
 }
 
-std::int64_t FileLength(const std::string& path) {
+std::optional<std::int64_t> RegularFileLength(const std::string& path) {
     struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-    return static_cast<std::int64_t>(info.st_size);
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return regularLength(info);
+}
+
+std::optional<std::int64_t> RegularFileLength(const OpenFile& file) {
+    struct stat info {};
+    if (::fstat(file.fd(), &info) != 0) return std::nullopt;
+    return regularLength(info);
 }
 
 }  // namespace zelvo

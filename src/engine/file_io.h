@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -79,8 +80,10 @@ FileResult writeFully(OpenFile& file, const void* buffer, std::size_t length);
 // Writes all length bytes at offset without moving the file's offset.
 FileResult writeFullyAt(OpenFile& file, const void* buffer, std::size_t length, std::int64_t offset);
 
-// The length of the file, or -1 when it cannot be read.
-std::int64_t FileLength(const std::string& path);
+// The length of a regular file, named by path (links followed) or open; nothing when it is not
+// a regular file or cannot be looked at.
+std::optional<std::int64_t> RegularFileLength(const std::string& path);
+std::optional<std::int64_t> RegularFileLength(const OpenFile& file);
 
 // The failure of an action on path with the current errno, for callers that detect it themselves.
 FileError LastError(FileError::Action action, const std::string& path);

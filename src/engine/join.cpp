@@ -38,21 +38,14 @@ std::string chooseFolder(WindowServices& services, const std::string& part0Path,
     return folder;
 }
 
-// Whether two paths name the same entry (device and inode), links followed.
-bool sameEntry(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
 // The refusal when the rebuilt file would be one of the parts the join reads: the same name in
 // the same folder, however either is spelled, or the same file under another name.
 std::string checkRebuiltIsNoPart(const std::string& rebuiltPath, const std::string& base) {
-    const bool sameFolder = sameEntry(FolderOf(rebuiltPath), FolderOf(base));
+    const bool sameFolder = SameFile(FolderOf(rebuiltPath), FolderOf(base));
     const std::string rebuiltName = FileNameOf(rebuiltPath);
-    for (int k = 0; k <= kHighestPartNumber; ++k) {
+    for (int k = 0; k < kMostParts; ++k) {
         const std::string part = PartPath(base, k);
-        if ((sameFolder && rebuiltName == FileNameOf(part)) || sameEntry(rebuiltPath, part))
+        if ((sameFolder && rebuiltName == FileNameOf(part)) || SameFile(rebuiltPath, part))
             return "El archivo a recrear [" + rebuiltPath + "] es una de las partes que debo leer." +
                    "\r\nElija otra carpeta de destino.";
     }
@@ -74,16 +67,10 @@ bool confirmOverwrite(WindowServices& services, const std::string& name) {
     return answer == Answer::yes;
 }
 
-// The length of an open file, or -1 when it cannot be read.
-std::int64_t lengthOf(const OpenFile& file) {
-    struct stat info {};
-    return ::fstat(file.fd(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
-}
-
 // The checks after the copy: length, then the CRC-32 when asked for.
 std::string checkRebuiltFile(WindowServices& services, const OpenFile& rebuilt, const PartHeader& header,
                              std::uint32_t crc) {
-    std::string error = CheckRebuiltLength(lengthOf(rebuilt), header.size);
+    std::string error = CheckRebuiltLength(RegularFileLength(rebuilt).value_or(-1), header.size);
     if (!error.empty() || !services.option(EngineOption::checkCrc)) return error;
     if (header.crcField >= kLowestCrcField)
         return CrcFieldValue(crc) == header.crcField ? "" : texts::kCrcMismatch;

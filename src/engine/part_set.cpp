@@ -90,7 +90,7 @@ int LastPartNumber(const PartHeader& header) {
     if (header.partSize <= 0 || header.size < 0) return -1;
     if (header.size <= header.partSize) return 0;
     const std::int64_t last = (header.size - 1) / header.partSize;
-    return last > kHighestPartNumber ? -1 : static_cast<int>(last);
+    return last >= kMostParts ? -1 : static_cast<int>(last);
 }
 
 std::string CheckWholeSet(const std::string& base, const PartHeader& header, int& n) {
@@ -107,9 +107,9 @@ std::string CheckWholeSet(const std::string& base, const PartHeader& header, int
     for (int k = 0; k <= n; ++k) {
         const std::string path = PartPath(base, k);
         const std::int64_t offset = k == 0 ? header.headerLength : 0;
-        const std::int64_t length = FileLength(path);
-        if (length < 0) return texts::MissingPart(path);
-        if (length - offset != expectedDataLength(header, n, k)) return texts::WrongPartLength(path, length);
+        const std::optional<std::int64_t> length = RegularFileLength(path);
+        if (!length) return texts::MissingPart(path);
+        if (*length - offset != expectedDataLength(header, n, k)) return texts::WrongPartLength(path, *length);
     }
     return "";
 }
@@ -119,7 +119,7 @@ bool PartPresent(const std::string& base, int k) { return FileExists(PartPath(ba
 int CountDataParts(const std::string& base) {
     int found = 0;
     int absent = 0;
-    for (int k = 1; k <= kHighestPartNumber; ++k) {
+    for (int k = 1; k < kMostParts; ++k) {
         if (PartPresent(base, k)) {
             ++found;
         } else if (++absent == kAbsencesThatEndTheSet) {

@@ -6,13 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/file_io.h"
+
 namespace zelvo {
 
 namespace {
-
-std::string::size_type lastSeparator(const std::string& path) {
-    return path.find_last_of("/\\");
-}
 
 // Creates a probe file exclusively and removes it again; false when it could not be created.
 bool createAndRemoveProbe(const std::string& probePath) {
@@ -35,22 +33,26 @@ bool createAndRemoveUniqueProbe(const std::string& folder) {
 
 }  // namespace
 
-bool FileExists(const std::string& path) {
-    if (path.empty()) return false;
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool FileExists(const std::string& path) { return RegularFileLength(path).has_value(); }
 
-std::string FileNameOf(const std::string& path) {
-    auto separator = lastSeparator(path);
-    if (separator == std::string::npos) return "";
-    return path.substr(separator + 1);
-}
+std::string FileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::string FolderOf(const std::string& path) {
-    auto separator = lastSeparator(path);
-    if (separator == std::string::npos) return "";
-    return path.substr(0, separator + 1);
+    const auto separator = path.rfind('/');
+    return separator == std::string::npos ? "./" : path.substr(0, separator + 1);
+}
+
+bool IsPlainFileName(const std::string& name) {
+    if (name.find_first_not_of(' ') == std::string::npos) return false;
+    if (name == "." || name == "..") return false;
+    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {}, second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && SameFile(first, second);
 }
 
 bool CanWriteFolder(const std::string& folder) {

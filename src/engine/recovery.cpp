@@ -160,13 +160,13 @@ private:
 
 std::int64_t setBytes(const std::string& base, int lastPart) {
     std::int64_t total = 0;
-    for (int k = 0; k <= lastPart; ++k) total += std::max<std::int64_t>(FileLength(PartPath(base, k)), 0);
+    for (int k = 0; k <= lastPart; ++k) total += RegularFileLength(PartPath(base, k)).value_or(0);
     return total;
 }
 
 std::int64_t largestPart(const std::string& base, int lastPart) {
     std::int64_t largest = 0;
-    for (int k = 0; k <= lastPart; ++k) largest = std::max(largest, FileLength(PartPath(base, k)));
+    for (int k = 0; k <= lastPart; ++k) largest = std::max(largest, RegularFileLength(PartPath(base, k)).value_or(0));
     return largest;
 }
 
@@ -381,7 +381,7 @@ Outcome CheckAgainstRecovery(WindowServices& services, ProgressBox box, const st
     cancelRequested = false;
     const std::string folder = folderOfBase(base);
     std::int64_t total = 0;
-    for (const std::string& name : files.partNames) total += std::max<std::int64_t>(FileLength(folder + name), 0);
+    for (const std::string& name : files.partNames) total += RegularFileLength(folder + name).value_or(0);
     Par2Output output(services, box, total);
     const ProgramRun run =
         runPar2(services, {"verify", "-B", absoluteFolder(folder), "--", nameOf(files.paths.front())}, folder, output);

@@ -116,7 +116,7 @@ std::vector<Candidate> par2FilesNamedAfter(const std::string& base) {
 std::optional<Par2File> ReadPar2File(const std::string& path) {
     OpenFile file;
     if (file.openRegularForReading(path)) return std::nullopt;
-    const std::int64_t fileLength = FileLength(path);
+    const std::int64_t fileLength = RegularFileLength(file).value_or(0);
     Par2File par2;
     std::int64_t offset = 0;
     while (offset < fileLength) {

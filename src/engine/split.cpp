@@ -24,19 +24,15 @@ namespace zelvo {
 
 namespace {
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // The refusal when one of base.0 .. base.999 is the source itself, which the clearing or the
 // writing would destroy.
 std::string checkSourceIsNoPart(const std::string& source, const std::string& base) {
     struct stat sourceInfo {};
     if (::stat(source.c_str(), &sourceInfo) != 0) return LastError(FileError::Action::read, source).text();
-    for (int k = 0; k <= kHighestPartNumber; ++k) {
+    for (int k = 0; k < kMostParts; ++k) {
         struct stat partInfo {};
         std::string part = PartPath(base, k);
-        if (::stat(part.c_str(), &partInfo) == 0 && sameFile(sourceInfo, partInfo))
+        if (::stat(part.c_str(), &partInfo) == 0 && SameFile(sourceInfo, partInfo))
             return "El archivo a cortar no puede ser una de sus propias partes:\r\n" + part +
                    "\r\n\r\nElija otro nombre o carpeta de destino.";
     }
@@ -116,7 +112,7 @@ std::string headerNameOf(const std::string& source) {
     std::error_code ignored;
     std::string path = std::filesystem::absolute(source, ignored).string();
     if (path.empty()) path = source;
-    std::string name = TrimBlanks(path.substr(path.rfind('/') + 1));
+    std::string name = TrimBlanks(FileNameOf(path));
     std::replace(name.begin(), name.end(), '\\', '_');
     return name;
 }
@@ -188,7 +184,7 @@ SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {
     const std::int64_t partSize = request.partSize;
     // A negative size would never advance the copy.
     if (partSize <= 0) return {Outcome::refused(texts::kWrongSize)};
-    std::int64_t sourceLength = FileLength(request.source);
+    std::int64_t sourceLength = RegularFileLength(request.source).value_or(-1);
     if (sourceLength < 0) return {Outcome::failed(LastError(FileError::Action::read, request.source).text())};
     std::string refusal = checkLengths(partSize, sourceLength);
     if (!refusal.empty()) return {Outcome::refused(refusal)};
@@ -198,7 +194,7 @@ SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {
     std::string folder = request.destinationFolder;
     if (folder.empty() || folder.back() != '/') folder += '/';
     const std::string base = folder + request.baseName;
-    if (sourceLength / partSize >= kHighestPartNumber + 1) return {Outcome::refused(texts::kTooManyParts)};
+    if (sourceLength / partSize >= kMostParts) return {Outcome::refused(texts::kTooManyParts)};
 
     const std::string name = headerNameOf(request.source);
     const std::string header = BuildPartHeader(kNoCrcField, name, sourceLength, partSize);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/part_format.h"
 #include "shell/cli/command_line.h"
 #include "shell/cli/info_json.h"
 #include "shell/cli/part_size_text.h"

@@ -33,8 +33,9 @@ TEST(FileIo, FailuresBecomeTexts) {
     EXPECT_EQ(test::text(readFully(file, buffer, 1)), "No se puede leer el archivo [" + dir.path().string() + "]: Es un directorio");
 
     EXPECT_EQ(test::text(file.createForWriting(dir.file("none/x"))), "No se puede crear el archivo [" + dir.file("none/x") + "]: No existe el archivo o el directorio");
-    EXPECT_EQ(FileLength(dir.file("three")), 3);
-    EXPECT_EQ(FileLength(dir.file("absent")), -1);
+    EXPECT_EQ(RegularFileLength(dir.file("three")), 3);
+    EXPECT_EQ(RegularFileLength(dir.file("absent")), std::nullopt);
+    EXPECT_EQ(RegularFileLength(dir.path().string()), std::nullopt);
 }
 
 TEST(FileIo, FullDeviceIsDiskFull) {

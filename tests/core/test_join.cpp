@@ -66,6 +66,17 @@ public:
     test::ScriptedServices services;
 };
 
+// A "\\" in the parts' names is part of the name, not a folder: the file is rebuilt beside them.
+TEST_F(JoinTest, BackslashInThePartsNamesIsNoFolder) {
+    const Bytes data = test::randomBytes(2500);
+    test::writeFile(dir.file("src/orig.bin"), data);
+    test::ScriptedServices splitServices;
+    ASSERT_TRUE(SplitFile(splitServices, {dir.file("src/orig.bin"), dir.file("parts"), "a\\b", 1000}).good());
+    fs::remove(dir.file("src/orig.bin"));
+    EXPECT_EQ(JoinParts(services, {dir.file("parts/a\\b.0")}).text, "good");
+    EXPECT_EQ(test::readFile(rebuilt()), data);
+}
+
 TEST_F(JoinTest, RoundTripsAreByteIdentical) {
     std::mt19937 random(42);
     for (int round = 0; round < 12; ++round) {

@@ -14,14 +14,15 @@
 namespace zelvo {
 namespace {
 
-TEST(PathHelpers, FileNameOfAndFolderOfSplitAtEitherSeparator) {
+// "\\" is an ordinary character of a Linux file name: a set named "a\\b" lies in its own folder.
+TEST(PathHelpers, FileNameOfAndFolderOfSplitAtTheLastSlash) {
     struct Case { const char* path; const char* name; const char* folder; };
     for (Case c : {Case{"/data/file.txt", "file.txt", "/data/"},
-                   Case{"C:\\data\\file.txt", "file.txt", "C:\\data\\"},
-                   Case{"a/b\\c.0", "c.0", "a/b\\"},
+                   Case{"C:\\data\\file.txt", "C:\\data\\file.txt", "./"},
+                   Case{"a/b\\c.0", "b\\c.0", "a/"},
                    Case{"/data/", "", "/data/"},
-                   Case{"bare.txt", "", ""},
-                   Case{"", "", ""},
+                   Case{"bare.txt", "bare.txt", "./"},
+                   Case{"", "", "./"},
                    Case{"/", "", "/"}}) {
         EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
         EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;

@@ -13,7 +13,7 @@ enum class CommandKind { Help, Version, Split, Join, Info, Verify, Repair };
 // "1.38M", the window's preset size.
 inline constexpr std::int64_t kDefaultPartSize = 1447034;
 
-struct SplitRequest {
+struct SplitArguments {
     std::string file;
     std::optional<std::int64_t> partSize;   // --size; kDefaultPartSize when neither is given
     std::optional<std::int64_t> partCount;  // --parts; never together with partSize
@@ -25,7 +25,7 @@ struct SplitRequest {
     int recoveryBlocks = 0;  // --recovery N: recovery data that rebuild any N parts; 0 for none
 };
 
-struct JoinRequest {
+struct JoinArguments {
     std::string part0;
     std::optional<std::string> destination;
     bool checkCrc = true;
@@ -37,30 +37,30 @@ struct JoinRequest {
     bool repair = false;  // --repair: rebuild missing and damaged parts from the recovery files first
 };
 
-struct VerifyRequest {
+struct VerifyArguments {
     std::string part0;
     bool checkCrc = true;
-    bool checkCrcAsked = false;  // as for JoinRequest
+    bool checkCrcAsked = false;  // as for JoinArguments
     bool quiet = false;
 };
 
-struct RepairRequest {
+struct RepairArguments {
     std::string part0;
     bool quiet = false;
 };
 
-struct InfoRequest {
+struct InfoArguments {
     std::string part0;
     bool json = false;
 };
 
 struct CommandLine {
     CommandKind kind = CommandKind::Help;
-    SplitRequest split;
-    JoinRequest join;
-    VerifyRequest verify;
-    InfoRequest info;
-    RepairRequest repair;
+    SplitArguments split;
+    JoinArguments join;
+    VerifyArguments verify;
+    InfoArguments info;
+    RepairArguments repair;
 };
 
 struct ParsedCommandLine {

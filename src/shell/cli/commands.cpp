@@ -35,40 +35,21 @@ int reportFailure(const Outcome& outcome) {
     return interruptReceived() ? kExitInterrupted : kExitFailure;
 }
 
-std::string fileNameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The folder holding path, with a final "/"; relative paths are made absolute.
-std::string folderOf(const std::string& path) {
+std::string absoluteFolderOf(const std::string& path) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) return "./";
-    std::string folder = absolute.parent_path().string();
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
+    return error ? "./" : FolderOf(absolute.string());
 }
 
 std::string withFinalSlash(const std::string& folder) {
     return folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
-// A base name must name a file inside the destination, not a path out of it.
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
 // The engines take the folder of part 0 from the text before its last "/"; a bare name gets
 // "./" so that its folder is the current one and not the root.
 std::string withFolder(const std::string& path) {
     return path.find('/') == std::string::npos ? "./" + path : path;
-}
-
-// Whether path names something other than a regular file (a folder, a device, a pipe).
-bool isNotRegularFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 // The refusal of a --dest folder that is not there; empty when it is a folder.
@@ -114,17 +95,18 @@ int reportUsageError(const std::string& error) {
     return kExitUsage;
 }
 
-int runSplit(const SplitRequest& request) {
-    const std::string baseName = request.baseName.value_or(fileNameOf(request.file));
-    if (request.baseName && !isPlainFileName(baseName))
-        return reportUsageError("el nombre base debe ser un nombre de archivo sin \"/\": " + baseName);
+int runSplit(const SplitArguments& request) {
+    const std::string baseName = request.baseName.value_or(FileNameOf(request.file));
+    if (request.baseName && !IsPlainFileName(baseName))
+        return reportUsageError("el nombre base debe ser un nombre de archivo sin \"/\" ni \"\\\": " + baseName);
     if (request.destination && request.destination->empty())
         return reportUsageError("la carpeta de destino está vacía");
     if (const std::string missing = checkDestinationFolder(request.destination); !missing.empty()) {
         printErr(missing);
         return kExitFailure;
     }
-    if (isNotRegularFile(request.file)) {
+    // A folder, a device or a pipe; a missing file is the engine's to name.
+    if (EntryExists(request.file) && !FileExists(request.file)) {
         printErr("No es un archivo normal: " + request.file);
         return kExitFailure;
     }
@@ -135,7 +117,7 @@ int runSplit(const SplitRequest& request) {
 
     const SplitPartSize size = partSizeOfSplit(request);
     if (!size.notice.empty()) printErr(size.notice);
-    const zelvo::SplitRequest split{request.file, request.destination.value_or(folderOf(request.file)), baseName,
+    const zelvo::SplitRequest split{request.file, request.destination.value_or(absoluteFolderOf(request.file)), baseName,
                                     size.bytes};
     armInterruptHandler();
     const SplitOutcome outcome = SplitFile(services, split);
@@ -158,7 +140,7 @@ int runSplit(const SplitRequest& request) {
     return request.deleteSource ? deleteSource(request.file, split.destinationFolder, outcome.source) : kExitSuccess;
 }
 
-int runJoin(const JoinRequest& request) {
+int runJoin(const JoinArguments& request) {
     if (!IsPart0Path(request.part0))
         return reportUsageError("la parte 0 debe terminar en \".0\": " + request.part0);
     if (request.destination && request.destination->empty())
@@ -193,7 +175,7 @@ int runJoin(const JoinRequest& request) {
     return kExitSuccess;
 }
 
-int runInfo(const InfoRequest& request) {
+int runInfo(const InfoArguments& request) {
     const std::string& part0 = request.part0;
     if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
     const std::string refusal = CheckPart0(withFolder(part0));
@@ -229,7 +211,7 @@ int runInfo(const InfoRequest& request) {
     return kExitSuccess;
 }
 
-int runVerify(const VerifyRequest& request) {
+int runVerify(const VerifyArguments& request) {
     const std::string& part0 = request.part0;
     if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
     TerminalSettings settings = terminalSettings(request.quiet);

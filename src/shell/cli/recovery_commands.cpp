@@ -70,7 +70,7 @@ std::string shellWord(const std::string& text) {
     return quoted + "'";
 }
 
-int runRepair(const RepairRequest& request) {
+int runRepair(const RepairArguments& request) {
     if (!IsPart0Path(request.part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + request.part0);
     TerminalServices services(settingsFor(request.quiet));
     armInterruptHandler();

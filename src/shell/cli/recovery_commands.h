@@ -13,7 +13,7 @@ namespace zelvo::cli {
 
 // repair PART.0: rebuilds the set's missing and damaged parts from its recovery files and checks
 // the whole set. The exit code: 0 only when the set is whole.
-int runRepair(const RepairRequest& request);
+int runRepair(const RepairArguments& request);
 
 // Writes recovery files after a good split of partCount parts at base so that any `blocks` of
 // them (at most partCount) can be rebuilt. Empty when they were written, else the exit code,

@@ -10,9 +10,6 @@
 
 namespace zelvo::cli {
 
-// A split gives at most this many parts (base.0 to base.999).
-inline constexpr std::int64_t kMostParts = 1000;
-
 struct PartCountChoice {
     std::int64_t partSize = 0;
     std::int64_t parts = 0;
@@ -37,7 +34,7 @@ struct SplitPartSize {
 // The part size for request: its --size, the default, or what --parts asks for given the
 // source's length. When the source cannot be measured or is too short for any split, a size
 // that leaves the refusal to the split's own checks and texts.
-SplitPartSize partSizeOfSplit(const SplitRequest& request);
+SplitPartSize partSizeOfSplit(const SplitArguments& request);
 
 // After a failed split of file with partSize: when the file's length gives 1000 parts or more,
 // the smallest part size that works, as a line to show; "" otherwise.
