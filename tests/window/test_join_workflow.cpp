@@ -277,7 +277,7 @@ void JoinWorkflowTest::missingPartWithRecoveryFilesIsRepairedOnYes() {
     QFETCH(bool, repair);
     PartSet set;
     QVERIFY(set.open(true));
-    QuietServices quiet(false);
+    ScriptedServices quiet;
     QCOMPARE(q(CreateRecovery(quiet, ProgressBox::split, set.parts + "/datos.bin", 3, 1).text), QString("good"));
     QVERIFY(std::filesystem::remove(set.parts + "/datos.bin.2"));
     FrmMain* window = set.window.get();
