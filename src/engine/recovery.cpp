@@ -19,6 +19,7 @@
 #include "engine/part_set.h"
 #include "engine/path_helpers.h"
 #include "engine/shared_values.h"
+#include "engine/split_lock.h"
 #include "engine/texts.h"
 
 namespace zelvo {
@@ -345,6 +346,47 @@ private:
     WindowServices& services_;
 };
 
+// What stands at each part's name, to see that the set did not change between par2's reading
+// and the moving in of the rebuilt parts (another split of the same name, a part put back).
+struct PartIdentity {
+    bool present = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t length = 0;
+    std::int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const PartIdentity&) const = default;
+};
+
+std::vector<PartIdentity> partIdentities(const std::string& folder, const std::vector<std::string>& partNames) {
+    std::vector<PartIdentity> identities;
+    for (const std::string& name : partNames) {
+        struct stat info {};
+        PartIdentity identity;
+        if (::lstat((folder + name).c_str(), &info) == 0)
+            identity = {true, info.st_dev, info.st_ino, info.st_size,
+                        std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+        identities.push_back(identity);
+    }
+    return identities;
+}
+
+// Moves the rebuilt parts in, holding the folder's lock a split takes to clear and create a set,
+// and only when no split is writing the set and every part is still what par2 read.
+Outcome moveRebuiltPartsIn(const WorkFolder& work, const std::string& base, const std::vector<std::string>& partNames,
+                           const std::vector<PartIdentity>& checked, const std::vector<BadPart>& badParts) {
+    const std::string folder = folderOfBase(base);
+    FolderLock lock(folder);
+    if (PartSetBeingWritten(base) || partIdentities(folder, partNames) != checked)
+        return Outcome::refused(texts::kSetChangedDuringRepair);
+    const mode_t mode = partMode(folder, partNames);
+    for (const BadPart& part : badParts)
+        if (FileResult error = placeRebuiltPart(work.path() + nameOf(part.path), part, mode))
+            return Outcome::failed(error->text());
+    if (FileResult flushed = FlushFolder(folder)) return Outcome::failed(flushed->text());
+    return {};
+}
+
 RepairOutcome asRepairOutcome(Outcome outcome) {
     RepairOutcome repair;
     static_cast<Outcome&>(repair) = std::move(outcome);
@@ -410,6 +452,7 @@ RepairOutcome RepairPartSet(WindowServices& services, ProgressBox box, const std
     const RecoveryFiles files = FindRecoveryFiles(base);
     if (files.empty()) return asRepairOutcome(Outcome::refused(texts::NoRecoveryFiles(part0Path)));
 
+    const std::vector<PartIdentity> identities = partIdentities(folder, files.partNames);
     RecoveryCheck check;
     if (Outcome checked = CheckAgainstRecovery(services, box, base, files, check); !checked.good())
         return asRepairOutcome(checked);
@@ -422,11 +465,8 @@ RepairOutcome RepairPartSet(WindowServices& services, ProgressBox box, const std
         const ProgramRun run = runPar2(
             services, {"repair", "-B", absoluteFolder(work.path()), "--", nameOf(files.paths.front())}, folder, output);
         if (!run.succeeded()) return asRepairOutcome(par2Failure(run, output));
-        const mode_t mode = partMode(folder, files.partNames);
-        for (const BadPart& part : check.badParts)
-            if (FileResult error = placeRebuiltPart(work.path() + nameOf(part.path), part, mode))
-                return asRepairOutcome(Outcome::failed(error->text()));
-        if (FileResult flushed = FlushFolder(folder)) return asRepairOutcome(Outcome::failed(flushed->text()));
+        Outcome moved = moveRebuiltPartsIn(work, base, files.partNames, identities, check.badParts);
+        if (!moved.good()) return asRepairOutcome(moved);
     }
     CrcCheckedServices checking(services);
     RepairOutcome repaired = asRepairOutcome(VerifyPartSet(checking, part0Path));

@@ -73,6 +73,8 @@ std::string CannotRebuild(int beyondRepair);
 // A repair refused because beyondRepair parts lie beyond the recovery data.
 std::string BeyondRepair(int beyondRepair);
 inline constexpr const char* kSetWhole = "El juego de cortes está completo.";
+inline constexpr const char* kSetChangedDuringRepair =
+    "Las partes cambiaron mientras se reparaban (¿otro corte con el mismo nombre?): no se cambia nada.";
 // The join panel's question for a set that cannot be joined but can be repaired.
 inline constexpr const char* kRepairQuestion =
     "Este juego de cortes no se puede pegar tal como está, pero los datos de recuperación que tiene al lado "

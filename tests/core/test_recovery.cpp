@@ -244,6 +244,37 @@ TEST_F(RecoveryTest, ACancelledRepairChangesNothing) {
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(RecoveryTest, APartThatChangesWhileParRepairsStopsTheRepair) {
+    splitWithRecovery(2);
+    harm(part(2), Harm::remove);
+    harm(part(4), Harm::flipByte);
+    // Part 1 is put back with other bytes once par2 has rebuilt parts 2 and 4 in its work folder,
+    // before they are moved in.
+    const Bytes other = test::randomBytes(static_cast<std::size_t>(kPartSize), 99);
+    const auto rebuilt = [](const fs::path& path) {
+        std::error_code error;
+        return fs::is_regular_file(fs::symlink_status(path, error)) && fs::file_size(path, error) == kPartSize;
+    };
+    services.onEvents = [&](int) {
+        for (const auto& entry : fs::directory_iterator(dir.path() / "parts")) {
+            const fs::path work = entry.path();
+            if (work.filename().string().starts_with(".zelvo-repair-") && rebuilt(work / "orig.bin.2") &&
+                rebuilt(work / "orig.bin.4") && test::readFile(part(1)) != other)
+                test::writeFile(part(1), other);
+        }
+    };
+    const Folder before = snapshot();
+    const RepairOutcome repaired = RepairPartSet(services, ProgressBox::join, part(0));
+    EXPECT_EQ(repaired.kind, OutcomeKind::refused);
+    EXPECT_EQ(repaired.text,
+              "Las partes cambiaron mientras se reparaban (¿otro corte con el mismo nombre?): no se cambia nada.");
+    Folder expected = before;
+    expected.erase("orig.bin.1");
+    Folder after = snapshot();
+    EXPECT_EQ(after.erase("orig.bin.1"), 1u);
+    EXPECT_EQ(after, expected);
+}
+
 TEST_F(RecoveryTest, ANewSplitClearsOnlyTheOlderSetsRecoveryFiles) {
     splitWithRecovery(2);
     // A PAR2 file named like the set that describes other files is not the set's to delete.
