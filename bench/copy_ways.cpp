@@ -60,7 +60,8 @@ bool split(const std::string& source, const std::string& folder, const char* way
     const auto start = Clock::now();
     for (int k = 0; std::int64_t(k) * partSize < length; ++k) {
         OpenFile part;
-        if (!ok(part.createForWriting(partPath(folder, way, k)))) return false;
+        std::filesystem::remove(partPath(folder, way, k));
+        if (!ok(part.createExclusive(partPath(folder, way, k), 0644))) return false;
         if (k == 0 && !ok(zelvo::writeFully(part, header.data(), header.size()))) return false;
         if (!copied(copier, in, part, std::min(partSize, length - std::int64_t(k) * partSize))) return false;
         if (!ok(part.close())) return false;
@@ -75,7 +76,8 @@ bool join(const std::string& folder, const char* way, PartCopier::Way chosen, Ru
     PartCopier copier(true, true);
     copier.useWay(chosen);
     OpenFile out;
-    if (!ok(out.createForWriting(folder + "/" + way + ".joined"))) return false;
+    std::filesystem::remove(folder + "/" + way + ".joined");
+    if (!ok(out.createExclusive(folder + "/" + way + ".joined", 0644))) return false;
     const auto start = Clock::now();
     for (int k = 0; std::filesystem::exists(partPath(folder, way, k)); ++k) {
         OpenFile part;

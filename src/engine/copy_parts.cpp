@@ -19,14 +19,15 @@ namespace {
 
 constexpr int kChecksPerCycle = 3;
 
-enum class Medium { present, cancelled };
+enum class Medium { present, cancelled, missing };
 
 // Waits until part k exists: two prompts to put the medium back, then the question whether to
-// cancel; No starts a new cycle.
+// cancel; No starts a new cycle. Missing at once when nobody is there to be asked.
 Medium waitForPart(WindowServices& services, const std::string& base, int k) {
     for (;;) {
         for (int tries = 1; tries <= kChecksPerCycle; ++tries) {
             if (PartPresent(base, k)) return Medium::present;
+            if (!services.canWaitForMedium()) return Medium::missing;
             if (tries < kChecksPerCycle)
                 services.showMessage(MessageKind::insertMedium, texts::kInsertMedium, BoxButtons::ok, BoxIcon::information, texts::kMakerTitle);
         }
@@ -52,7 +53,9 @@ public:
         Outcome copied = copyWhole(part, headerLength);
         for (int k = 1; k <= n && copied.good(); ++k) {
             services_.handlePendingEvents();
-            if (waitForPart(services_, base, k) == Medium::cancelled) return Outcome::cancelled();
+            const Medium medium = waitForPart(services_, base, k);
+            if (medium == Medium::cancelled) return Outcome::cancelled();
+            if (medium == Medium::missing) return Outcome::failed(texts::MissingPart(PartPath(base, k)));
             if ((error = part.openRegularForReading(PartPath(base, k)))) return Outcome::failed(error->text());
             copied = copyWhole(part, 0);
         }

@@ -13,12 +13,6 @@ namespace zelvo {
 
 namespace {
 
-// Entries that an output must replace rather than open: links of either kind, pipes, sockets.
-bool isReplacedNotTruncated(const struct stat& entry) {
-    return S_ISLNK(entry.st_mode) || S_ISFIFO(entry.st_mode) || S_ISSOCK(entry.st_mode) ||
-           (S_ISREG(entry.st_mode) && entry.st_nlink > 1);
-}
-
 std::optional<std::int64_t> regularLength(const struct stat& info) {
     if (!S_ISREG(info.st_mode)) return std::nullopt;
     return static_cast<std::int64_t>(info.st_size);
@@ -129,6 +123,14 @@ FileResult OpenFile::openRegularForReading(const std::string& path) {
     return std::nullopt;
 }
 
+FileResult OpenFile::duplicate(int fd, const std::string& name) {
+    if (fd_ >= 0) ::close(fd_);
+    path_ = name;
+    fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) return LastError(FileError::Action::open, name);
+    return std::nullopt;
+}
+
 FileResult OpenFile::createExclusive(const std::string& path, mode_t mode) {
     if (fd_ >= 0) ::close(fd_);
     path_ = path;
@@ -183,16 +185,6 @@ FileResult OpenFile::commitTemporary(const std::string& finalPath, bool replace)
 void OpenFile::discardTemporary() {
     if (!temporaryName_.empty()) ::unlink(temporaryName_.c_str());
     temporaryName_.clear();
-}
-
-FileResult OpenFile::createForWriting(const std::string& path) {
-    // A link or a pipe at path is replaced by a new file, never written through: truncating a
-    // hard link, or following a symbolic link, would damage a file outside the chosen folder,
-    // and opening a named pipe would wait for ever.
-    struct stat existing {};
-    if (::lstat(path.c_str(), &existing) == 0 && isReplacedNotTruncated(existing) && ::unlink(path.c_str()) != 0)
-        return LastError(FileError::Action::replace, path);
-    return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, FileError::Action::create);
 }
 
 FileResult OpenFile::close() {

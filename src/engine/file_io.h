@@ -36,6 +36,9 @@ public:
     // a device or a pipe at path is refused (EINVAL for a kind that is not a file, ELOOP for a
     // link), so that an input never leads the program to another file or hangs it.
     FileResult openRegularForReading(const std::string& path);
+    // Takes a duplicate of the open descriptor fd (standard input or output, say), which name
+    // names in texts; fd itself stays open and untouched.
+    FileResult duplicate(int fd, const std::string& name);
     // Creates path as a new file with the permission bits mode (less the umask); fails with
     // EEXIST when anything, a link included, already stands there.
     FileResult createExclusive(const std::string& path, mode_t mode);
@@ -49,9 +52,6 @@ public:
     FileResult commitTemporary(const std::string& finalPath, bool replace);
     // Removes a temporary file that was never committed (an unnamed one goes with its close).
     void discardTemporary();
-    // Creates path empty for writing. A link (symbolic or hard) or a pipe already there is
-    // removed first, so nothing is written through it; a plain file is truncated.
-    FileResult createForWriting(const std::string& path);
 
     // Closes the file and reports a failed close (never retried). Nothing to do when not open.
     FileResult close();

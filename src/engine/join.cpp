@@ -133,7 +133,9 @@ JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request) {
 
     std::string folder = chooseFolder(services, part0, error);
     if (!error.empty()) return joinOutcome(Outcome::refused(error));
-    const std::string rebuiltPath = folder + header->name;
+    const std::optional<std::string> fileName = services.fileNameFor(header->name);
+    if (!fileName) return joinOutcome(Outcome::refused(texts::NameNotWritableHere(header->name)));
+    const std::string rebuiltPath = folder + *fileName;
     error = checkRebuiltIsNoPart(rebuiltPath, base);
     if (!error.empty()) return joinOutcome(Outcome::refused(error), rebuiltPath);
     // A link or pipe at the name counts too: the join replaces it only when the user agrees.
@@ -153,16 +155,17 @@ JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request) {
     JoinOutcome outcome = joinOutcome({}, rebuiltPath);
     if (services.option(EngineOption::deleteParts)) {
         outcome.partsKept = DeleteParts(base, n);
-        for (std::string& kept : DeleteRecoveryFiles(base)) outcome.partsKept.push_back(std::move(kept));
+        for (FileError& kept : DeleteRecoveryFiles(base)) outcome.partsKept.push_back(std::move(kept));
     }
     return finishJoin(services, outcome, true);
 }
 
-std::vector<std::string> DeleteParts(const std::string& base, int highestPart) {
-    std::vector<std::string> kept;
+std::vector<FileError> DeleteParts(const std::string& base, int highestPart) {
+    std::vector<FileError> kept;
     for (int i = 0; i <= highestPart; ++i) {
         std::string path = PartPath(base, i);
-        if (FileExists(path) && !RemoveFile(path)) kept.push_back(path);
+        if (!FileExists(path)) continue;
+        if (FileResult error = RemoveFile(path)) kept.push_back(*error);
     }
     return kept;
 }

@@ -69,8 +69,9 @@ bool EntryExists(const std::string& path) {
     return !path.empty() && ::lstat(path.c_str(), &info) == 0;
 }
 
-bool RemoveFile(const std::string& path) {
-    return !path.empty() && ::unlink(path.c_str()) == 0;
+FileResult RemoveFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) return LastError(FileError::Action::remove, path);
+    return std::nullopt;
 }
 
 SourceState SourceStateOf(const struct stat& info) {
@@ -85,16 +86,22 @@ SourceState SourceStateOf(const struct stat& info) {
 
 SourceRemoval RemoveSourceAfterSplit(const std::string& source, const std::string& partsFolder,
                                      const SourceState& splitState) {
+    const auto failed = [](FileError::Action action, const std::string& path) {
+        return SourceRemoval{SourceRemovalKind::failed, LastError(action, path)};
+    };
     int folder = ::open(partsFolder.empty() ? "." : partsFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return SourceRemoval::failed;
+    if (folder < 0) return failed(FileError::Action::open, partsFolder);
     bool flushed = ::syncfs(folder) == 0;
+    const int flushError = errno;
     ::close(folder);
-    if (!flushed) return SourceRemoval::failed;
+    if (!flushed) return {SourceRemovalKind::failed, FileError{FileError::Action::write, partsFolder, flushError}};
     // Looked at as late as possible, right before the deletion.
     struct stat now {};
-    if (::stat(source.c_str(), &now) != 0) return errno == ENOENT ? SourceRemoval::changed : SourceRemoval::failed;
-    if (!(SourceStateOf(now) == splitState)) return SourceRemoval::changed;
-    return RemoveFile(source) ? SourceRemoval::removed : SourceRemoval::failed;
+    if (::stat(source.c_str(), &now) != 0)
+        return errno == ENOENT ? SourceRemoval{SourceRemovalKind::changed, {}} : failed(FileError::Action::read, source);
+    if (!(SourceStateOf(now) == splitState)) return {SourceRemovalKind::changed, {}};
+    if (FileResult error = RemoveFile(source)) return {SourceRemovalKind::failed, error};
+    return {};
 }
 
 }  // namespace zelvo

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/file_error.h"
 #include "engine/outcome.h"
 
 namespace zelvo {
@@ -40,19 +41,25 @@ bool CanWriteFolder(const std::string& folder);
 // True when anything at all stands at path (a file, a folder, a link even when broken, a pipe).
 bool EntryExists(const std::string& path);
 
-// Deletes the named file; true on success, false on any failure.
-bool RemoveFile(const std::string& path);
+// Deletes the named file; the failure with the system's reason.
+FileResult RemoveFile(const std::string& path);
 
 // What a split read: the identity and state of the file stat gave info for.
 SourceState SourceStateOf(const struct stat& info);
 
-enum class SourceRemoval { removed, changed, failed };
+// removed; changed: the source is another file, or was written to, or is gone, and is kept (the
+// parts do not hold it); failed: the flush or the deletion failed, and the source is kept.
+enum class SourceRemovalKind { removed, changed, failed };
+
+struct SourceRemoval {
+    SourceRemovalKind kind = SourceRemovalKind::removed;
+    FileResult error;  // why, when failed: the system's reason with the file or folder concerned
+};
 
 // Deletes a split's source once the parts in partsFolder are safely on disk (their file system
 // is flushed first), so that a power cut cannot take both, and only while source still names
 // the file the split read, unchanged (same device and inode, length and modification time as in
-// splitState). changed: it is another file, or was written to, or is gone, and is kept (the
-// parts do not hold it); failed: the flush or the deletion failed, and the source is kept.
+// splitState).
 SourceRemoval RemoveSourceAfterSplit(const std::string& source, const std::string& partsFolder,
                                      const SourceState& splitState);
 

@@ -288,13 +288,11 @@ FileResult copyFile(OpenFile& from, OpenFile& to) {
 FileResult copyBeside(const std::string& rebuilt, const std::string& finalPath, mode_t mode, std::string& copy) {
     OpenFile from;
     if (FileResult error = from.openRegularForReading(rebuilt)) return error;
-    copy = folderOfBase(finalPath) + ".zelvo-repair-XXXXXX";
-    const int fd = ::mkostemp(copy.data(), O_CLOEXEC);
-    if (fd < 0) return LastError(FileError::Action::create, finalPath);
-    ::close(fd);
+    // A hidden name of this run's own, created exclusively.
+    copy = folderOfBase(finalPath) + ".zelvo-repair-" + std::to_string(::getpid()) + "-" + nameOf(finalPath);
     OpenFile to;
-    FileResult error = to.createForWriting(copy);
-    if (!error) error = copyFile(from, to);
+    if (FileResult error = to.createExclusive(copy, mode)) return error;
+    FileResult error = copyFile(from, to);
     if (!error && ::fchmod(to.fd(), mode) != 0 && !modeRefused(errno))
         error = LastError(FileError::Action::write, finalPath);
     if (!error && ::fsync(to.fd()) != 0) error = LastError(FileError::Action::write, finalPath);
@@ -376,7 +374,8 @@ std::vector<PartIdentity> partIdentities(const std::string& folder, const std::v
 Outcome moveRebuiltPartsIn(const WorkFolder& work, const std::string& base, const std::vector<std::string>& partNames,
                            const std::vector<PartIdentity>& checked, const std::vector<BadPart>& badParts) {
     const std::string folder = folderOfBase(base);
-    FolderLock lock(folder);
+    FolderLock lock;
+    if (FileResult error = lock.lock(folder)) return Outcome::failed(error->text());
     if (PartSetBeingWritten(base) || partIdentities(folder, partNames) != checked)
         return Outcome::refused(texts::kSetChangedDuringRepair);
     const mode_t mode = partMode(folder, partNames);
@@ -481,10 +480,10 @@ Outcome ClearOlderRecovery(const std::string& base) {
     return {};
 }
 
-std::vector<std::string> DeleteRecoveryFiles(const std::string& base) {
-    std::vector<std::string> kept;
+std::vector<FileError> DeleteRecoveryFiles(const std::string& base) {
+    std::vector<FileError> kept;
     for (const std::string& path : RecoveryFilesOfAnySet(base))
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) kept.push_back(path);
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) kept.push_back(LastError(FileError::Action::remove, path));
     return kept;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_error.h"
 #include "engine/outcome.h"
 #include "engine/recovery_files.h"
 #include "engine/window_services.h"
@@ -64,7 +65,7 @@ RepairOutcome RepairPartSet(WindowServices& services, ProgressBox box, const std
 Outcome ClearOlderRecovery(const std::string& base);
 
 // Deletes the recovery files of the set at base (RecoveryFilesOfAnySet). Returns those that
-// could not be deleted.
-std::vector<std::string> DeleteRecoveryFiles(const std::string& base);
+// could not be deleted, with the system's reason.
+std::vector<FileError> DeleteRecoveryFiles(const std::string& base);
 
 }  // namespace zelvo

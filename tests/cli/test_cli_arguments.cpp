@@ -33,7 +33,7 @@ TEST_P(ValidSize, BecomesThePartSizeInPart0) {
         makeFile("src.bin", 10);
         const CliResult result = run(arguments);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, kTooSmall);
+        EXPECT_EQ(result.err, cliError("src.bin", kTooSmall));
         return;
     }
     makeFile("src.bin", static_cast<std::size_t>(c.bytes) + 1);
@@ -177,7 +177,12 @@ TEST_F(CliTest, VersionGoesToStandardOutput) {
          {std::vector<std::string>{"--version"}, {"split", "datos.bin", "--version"}}) {
         const CliResult result = run(arguments);
         EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.out, "zelvo-cli " ZELVO_VERSION "\n");
+        // The GNU form: program and version, the copyright line, the licence line.
+        EXPECT_EQ(result.out, "zelvo-cli (Zelvo) " ZELVO_VERSION "\n"
+                              "Copyright (C) 2026 Zelvo developers\n"
+                              "Licencia MIT <https://opensource.org/licenses/MIT>.\n"
+                              "Esto es software libre: puede modificarlo y redistribuirlo.\n"
+                              "No hay NINGUNA GARANTÍA, en la medida en que lo permita la ley.\n");
         EXPECT_EQ(result.err, "");
     }
 }

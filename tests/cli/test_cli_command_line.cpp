@@ -12,8 +12,9 @@
 
 #include "engine/part_format.h"
 #include "shell/cli/command_line.h"
-#include "shell/cli/info_json.h"
+#include "shell/cli/info_report.h"
 #include "shell/cli/part_size_text.h"
+#include "engine/part_format.h"
 #include "shell/cli/split_sizing.h"
 
 namespace zelvo::cli {
@@ -146,7 +147,8 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
     EXPECT_EQ(parse({"split", "f", "--version"}).command->kind, CommandKind::Version);
     EXPECT_EQ(parse({"join", "-h"}).command->kind, CommandKind::Help);
     EXPECT_EQ(parse({"split", "--", "--version"}).command->split.file, "--version");
-    EXPECT_EQ(versionLine(), "zelvo-cli " ZELVO_VERSION "\n");
+    EXPECT_TRUE(versionText().starts_with("zelvo-cli (Zelvo) " ZELVO_VERSION "\nCopyright (C) 2026 Zelvo developers\n"
+                                          "Licencia MIT"));
 
     const std::pair<std::vector<std::string>, std::string> errors[] = {
         {{"split", "f", "-s", "0"}, "Tamaño incorrecto: 0"},
@@ -156,6 +158,9 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
         {{"split", "f", "--parts", "0"}, "número de partes incorrecto: 0"},
         {{"split", "f", "--parts=tres"}, "número de partes incorrecto: tres"},
         {{"split", "f", "-s", "1M", "--parts", "3"}, "--size y --parts no se pueden usar juntas"},
+        {{"split", "f", "-m", "4G", "--parts", "3"}, "--max-size no se puede usar con --size ni con --parts"},
+        {{"split", "f", "-s1M", "--max-size=4G"}, "--max-size no se puede usar con --size ni con --parts"},
+        {{"split", "f", "-m", "0"}, "Tamaño incorrecto: 0"},
         {{"split", "f", "-s"}, "falta el valor de -s"},
         {{"split", "f", "-qz"}, "opción desconocida: -z"},
         {{"split", "f", "--quiet=1"}, "la opción --quiet no lleva valor"},
@@ -299,6 +304,30 @@ TEST(SplitSizing, ChoiceIsAlwaysAcceptedAndExactWhenPossible) {
             if (possible[static_cast<std::size_t>(wanted)]) {
                 EXPECT_EQ(choice->parts, wanted) << length << " / " << wanted;
             }
+        }
+    }
+}
+
+// --max-size: the largest part size whose part 0, header included, still fits, across the sizes
+// where the part size loses a digit and the header shrinks with it.
+TEST(SplitSizing, LargestPartSizeWithinAFileSizeLimit) {
+    const std::string name = "película.mkv";
+    for (const std::int64_t length : std::vector<std::int64_t>{1, 999'999, 5'000'000'000, kLargest}) {
+        std::vector<std::int64_t> limits = {4294967295, 4294967296, kLargest - 1};
+        for (std::int64_t limit = 40; limit < 200; ++limit) limits.push_back(limit);
+        for (std::int64_t power = 1000; power <= 1'000'000'000; power *= 10)
+            for (std::int64_t near = power - 60; near < power + 60; ++near) limits.push_back(near);
+        for (const std::int64_t limit : limits) {
+            const std::optional<std::int64_t> size = partSizeWithin(limit, length, name);
+            const auto fileOf = [&](std::int64_t partSize) {
+                return partSize + static_cast<std::int64_t>(BuildPartHeader(kNoCrcField, name, length, partSize).size());
+            };
+            if (!size) {
+                EXPECT_GT(fileOf(1), limit) << length << " / " << limit;
+                continue;
+            }
+            EXPECT_LE(fileOf(*size), limit) << length << " / " << limit;
+            EXPECT_GT(fileOf(*size + 1), limit) << length << " / " << limit;
         }
     }
 }

@@ -47,11 +47,13 @@ protected:
     std::vector<std::uint8_t> original;
 };
 
-const std::string kTwoBad =
-    "Falta la parte [./datos.bin.2].\n"
-    "La parte [./datos.bin.4] está dañada.\n"
-    "Los datos de recuperación pueden reconstruir estas 2 partes.\n"
-    "Para repararlo: zelvo-cli repair datos.bin.0  (o zelvo-cli join --repair datos.bin.0)\n";
+// How a message about the set of datos.bin.0 starts on standard error.
+const std::string kAbout = "zelvo-cli: datos.bin.0: ";
+
+const std::string kTwoBad = kAbout + "Falta la parte [./datos.bin.2].\n" + kAbout +
+                            "La parte [./datos.bin.4] está dañada.\n" + kAbout +
+                            "Los datos de recuperación pueden reconstruir estas 2 partes.\n" + kAbout +
+                            "Para repararlo: zelvo-cli repair datos.bin.0  (o zelvo-cli join --repair datos.bin.0)\n";
 
 TEST_F(CliRecovery, VerifyNamesTheBadPartsAndRepairRebuildsThem) {
     makeSet();
@@ -92,12 +94,14 @@ TEST_F(CliRecovery, DamageBeyondTheRecoveryDataIsSaidAndNothingChanges) {
     EXPECT_EQ(verify.exitCode, 1);
     EXPECT_EQ(
         verify.err,
-        "Falta la parte [./datos.bin.0].\nLa parte [./datos.bin.3] está dañada.\nFalta la parte [./datos.bin.5].\n"
-        "Los datos de recuperación no alcanzan: 1 parte no se puede reconstruir.\n");
+        kAbout + "Falta la parte [./datos.bin.0].\n" + kAbout + "La parte [./datos.bin.3] está dañada.\n" + kAbout +
+            "Falta la parte [./datos.bin.5].\n" + kAbout +
+            "Los datos de recuperación no alcanzan: 1 parte no se puede reconstruir.\n");
     const CliResult repair = run({"repair", "datos.bin.0"});
     EXPECT_EQ(repair.exitCode, 1);
-    EXPECT_EQ(repair.err,
-              "Los datos de recuperación no alcanzan: 1 parte no se puede reconstruir.\n\nNo se ha cambiado nada.\n");
+    EXPECT_EQ(repair.err, kAbout +
+                              "Los datos de recuperación no alcanzan: 1 parte no se puede reconstruir.\n\n"
+                              "No se ha cambiado nada.\n");
     EXPECT_EQ(contents(), before);
 }
 
@@ -112,7 +116,8 @@ TEST_F(CliRecovery, AFailedJoinSaysHowToRepairAndJoinRepairDoesIt) {
 
     const CliResult repaired = run({"join", "--repair", "datos.bin.0"});
     EXPECT_EQ(repaired.exitCode, 0) << repaired.err;
-    EXPECT_EQ(repaired.err, "Parte [./datos.bin.2] reconstruida.\nParte [./datos.bin.4] reconstruida.\n");
+    EXPECT_EQ(repaired.err,
+              kAbout + "Parte [./datos.bin.2] reconstruida.\n" + kAbout + "Parte [./datos.bin.4] reconstruida.\n");
     EXPECT_EQ(readFile(work.file("datos.bin")), original);
 }
 
@@ -123,7 +128,7 @@ TEST_F(CliRecovery, InfoReportsTheRecoveryFiles) {
     EXPECT_EQ(info["rebuildable-parts"], 2);
     const CliResult plain = run({"info", "datos.bin.0"});
     EXPECT_TRUE(
-        plain.out.ends_with("status: completo\n"
+        plain.out.ends_with("status: complete\nmessage: completo\n"
                             "recovery-files: datos.bin.par2, datos.bin.vol0+1.par2, datos.bin.vol1+1.par2\n"
                             "rebuildable-parts: 2\n"))
         << plain.out;
@@ -167,10 +172,10 @@ TEST_F(CliRecovery, WithoutPar2TheSplitSaysWhatToInstallAndKeepsTheSource) {
     const CliResult split = run({"split", "datos.bin", "-s", "4K", "--recovery", "1", "--delete-source"});
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(split.exitCode, 1);
-    EXPECT_EQ(split.err,
-              "No se encuentra el programa par2, que crea y usa los datos de recuperación.\n\n"
-              "Instálelo (en Debian y Ubuntu: apt install par2) y vuelva a intentarlo.\n"
-              "Las partes quedan escritas, sin datos de recuperación.\n");
+    const std::string about = "zelvo-cli: datos.bin: ";
+    EXPECT_EQ(split.err, about + "No se encuentra el programa par2, que crea y usa los datos de recuperación.\n\n"
+                                 "Instálelo (en Debian y Ubuntu: apt install par2) y vuelva a intentarlo.\n" +
+                             about + "Las partes quedan escritas, sin datos de recuperación.\n");
     EXPECT_EQ(listing(), (std::set<std::string>{"datos.bin", "datos.bin.0", "datos.bin.1", "datos.bin.2"}));
 }
 

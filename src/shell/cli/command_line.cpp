@@ -49,6 +49,13 @@ std::string setPartSize(CommandLine& command, const std::string& value) {
     return "";
 }
 
+std::string setMaxFileSize(CommandLine& command, const std::string& value) {
+    const std::optional<std::int64_t> bytes = parsePartSize(value);
+    if (!bytes) return "Tamaño incorrecto: " + value;
+    command.split.maxFileSize = *bytes;
+    return "";
+}
+
 std::string setPartCount(CommandLine& command, const std::string& value) {
     const std::optional<std::int64_t> count = parsePartCount(value);
     if (!count) return "número de partes incorrecto: " + value;
@@ -105,6 +112,7 @@ const std::vector<OptionRule> kOptions = {
     {"size", 's', true, kSplitOnly, setPartSize},
     {nullptr, 'b', true, kSplitOnly, setPartSize},
     {"parts", '\0', true, kSplitOnly, setPartCount},
+    {"max-size", 'm', true, kSplitOnly, setMaxFileSize},
     {"crc", '\0', false, kSplitOnly, setFlag<kSplit, &SplitArguments::crc, true>},
     {"no-crc", '\0', false, kSplitOnly, setFlag<kSplit, &SplitArguments::crc, false>},
     {"dest", 'd', true, kSplitOnly, setText<kSplit, &SplitArguments::destination>},
@@ -279,13 +287,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (reading.operands.back().empty()) return usageError("el nombre de archivo está vacío");
     if (command.split.partSize && command.split.partCount)
         return usageError("--size y --parts no se pueden usar juntas");
+    if (command.split.maxFileSize && (command.split.partSize || command.split.partCount))
+        return usageError("--max-size no se puede usar con --size ni con --parts");
     rule->setFile(command, reading.operands.back());
     return {command, ""};
 }
 
 std::string usageLines() {
-    return "Uso: zelvo-cli split ARCHIVO [-s TAMAÑO | --parts N] [-d CARPETA] [-n BASE]\n"
-           "                     [--no-crc] [--recovery N] [--delete-source] [-q]\n"
+    return "Uso: zelvo-cli split ARCHIVO [-s TAMAÑO | --parts N | -m TAMAÑO] [-d CARPETA]\n"
+           "                     [-n BASE] [--no-crc] [--recovery N] [--delete-source] [-q]\n"
            "     zelvo-cli join PARTE.0 [-d CARPETA] [--no-check-crc] [--delete-parts]\n"
            "                    [--repair] [-y] [-q]\n"
            "     zelvo-cli info PARTE.0 [--json]\n"
@@ -305,7 +315,11 @@ std::string helpText() {
            "                         mayúsculas o minúsculas: -s100M, -s 100MiB,\n"
            "                         --size=1.5GB. Por omisión 1.38M (1,447,034 bytes).\n"
            "                         La parte 0 mide además su cabecera (unos 50 bytes):\n"
-           "                         deje ese margen si hay un límite que no debe pasar.\n"
+           "                         para un límite que no debe pasar, use -m.\n"
+           "  -m, --max-size TAMAÑO  el tamaño de parte más grande con el que ningún\n"
+           "                         archivo del juego, la parte 0 con su cabecera\n"
+           "                         incluida, pasa de TAMAÑO: para FAT32,\n"
+           "                         -m 4294967295 (4 GiB menos 1 byte)\n"
            "  --parts N              corta en N partes del mismo tamaño (la última, más\n"
            "                         corta); si ningún tamaño da N partes, en el número\n"
            "                         posible más cercano, que se dice en la salida de\n"
@@ -335,6 +349,8 @@ std::string helpText() {
            "  -q, --quiet            nada en la salida estándar y sin línea de progreso\n"
            "info    muestra la cabecera de la parte 0, las partes presentes y los datos de\n"
            "        recuperación (cuántas partes pueden reconstruir); no escribe nada.\n"
+           "        status: complete, missing-part, wrong-length, not-a-file,\n"
+           "        being-written o corrupt-header; sale con 0 solo con complete.\n"
            "  --json                 lo mismo como un objeto JSON, con los tamaños como\n"
            "                         números\n"
            "verify  hace todas las comprobaciones de join sin escribir nada. Con datos\n"
@@ -349,13 +365,16 @@ std::string helpText() {
            "  -q, --quiet            nada en la salida estándar y sin línea de progreso\n"
            "Para cualquier orden:\n"
            "  -h, --help             muestra esta ayuda\n"
-           "  --version              muestra el nombre y la versión del programa\n"
+           "  --version              muestra el nombre, la versión y la licencia del\n"
+           "                         programa\n"
            "Las opciones van antes o después de la orden y del archivo; las largas se\n"
            "pueden abreviar mientras no haya dudas (--vers); tras \"--\" ya no hay\n"
            "opciones.\n"
            "\n"
            "Límites: como mucho 1000 partes (BASE.0 ... BASE.999), así que TAMAÑO debe\n"
-           "ser mayor que la milésima parte del archivo. La cabecera de la parte 0 debe\n"
+           "ser mayor que la milésima parte del archivo: un archivo de exactamente 1000\n"
+           "veces TAMAÑO se rechaza, y el mensaje dice el tamaño más pequeño que se\n"
+           "acepta. La cabecera de la parte 0 debe\n"
            "caber en sus primeros 280 bytes: el nombre del archivo y las cifras de los dos\n"
            "tamaños suman como mucho 251 bytes. Un archivo de más de 2,147,483,647 bytes,\n"
            "o con un nombre que Windows-1252 no puede escribir, da un juego que es una\n"
@@ -366,6 +385,13 @@ std::string helpText() {
            "130 interrumpido (Ctrl-C).\n";
 }
 
-std::string versionLine() { return std::string("zelvo-cli ") + ZELVO_VERSION + "\n"; }
+std::string versionText() {
+    return std::string("zelvo-cli (Zelvo) ") + ZELVO_VERSION +
+           "\n"
+           "Copyright (C) 2026 Zelvo developers\n"
+           "Licencia MIT <https://opensource.org/licenses/MIT>.\n"
+           "Esto es software libre: puede modificarlo y redistribuirlo.\n"
+           "No hay NINGUNA GARANTÍA, en la medida en que lo permita la ley.\n";
+}
 
 }  // namespace zelvo::cli

@@ -17,6 +17,9 @@ struct SplitArguments {
     std::string file;
     std::optional<std::int64_t> partSize;   // --size; kDefaultPartSize when neither is given
     std::optional<std::int64_t> partCount;  // --parts; never together with partSize
+    // --max-size: the largest file of the set, part 0 with its header included; never together
+    // with partSize or partCount.
+    std::optional<std::int64_t> maxFileSize;
     bool crc = true;
     std::optional<std::string> destination;
     std::optional<std::string> baseName;
@@ -81,7 +84,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
 std::string usageLines();
 // The full help text.
 std::string helpText();
-// The version line: "zelvo-cli " + the version.
-std::string versionLine();
+// What --version prints, in the GNU form: the program and its version, the copyright line, the
+// licence line and what it allows.
+std::string versionText();
 
 }  // namespace zelvo::cli

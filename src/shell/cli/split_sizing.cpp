@@ -47,7 +47,30 @@ std::optional<PartCountChoice> choosePartCount(std::int64_t length, std::int64_t
 
 std::int64_t smallestPartSizeWithinLimit(std::int64_t length) { return length / kMostParts + 1; }
 
-SplitPartSize partSizeOfSplit(const SplitArguments& request) {
+std::optional<std::int64_t> partSizeWithin(std::int64_t maxFileSize, std::int64_t length, const std::string& name) {
+    const auto headerLength = [&](std::int64_t partSize) {
+        return static_cast<std::int64_t>(BuildPartHeader(kNoCrcField, name, length, partSize).size());
+    };
+    // The header grows with the digits of the part size: a size one header (written with the
+    // limit's digits) below the limit fits, and a header with fewer digits may leave room for more.
+    std::int64_t size = maxFileSize - headerLength(maxFileSize);
+    for (;;) {
+        const std::int64_t larger = maxFileSize - headerLength(std::max<std::int64_t>(size, 1));
+        if (larger <= size || larger + headerLength(larger) > maxFileSize) break;
+        size = larger;
+    }
+    if (size < 1) return std::nullopt;
+    return size;
+}
+
+SplitPartSize partSizeOfSplit(const SplitArguments& request, const std::string& headerName) {
+    if (request.maxFileSize) {
+        const std::optional<std::int64_t> length = RegularFileLength(request.file);
+        const std::optional<std::int64_t> size = partSizeWithin(*request.maxFileSize, length.value_or(0), headerName);
+        if (size) return {*size, ""};
+        return {0, "La cabecera de la parte 0 ya mide más de " + counted(*request.maxFileSize, "byte", "bytes") +
+                       ": no cabe ninguna parte en ese tamaño."};
+    }
     if (!request.partCount) return {request.partSize.value_or(kDefaultPartSize), ""};
     const std::int64_t wanted = *request.partCount;
     const std::optional<std::int64_t> length = RegularFileLength(request.file);
@@ -67,7 +90,7 @@ std::string tooManyPartsAdvice(const std::string& file, std::int64_t partSize) {
     const std::optional<std::int64_t> length = RegularFileLength(file);
     if (!length || partSize < 1 || *length <= partSize || *length / partSize < kMostParts) return "";
     const std::int64_t smallest = smallestPartSizeWithinLimit(*length);
-    return "El tamaño más pequeño que da como mucho 1,000 partes es " + withCommas(smallest) +
+    return "El tamaño más pequeño que se acepta es " + withCommas(smallest) +
            " bytes (-s " + std::to_string(smallest) + ").";
 }
 
