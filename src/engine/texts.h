@@ -80,6 +80,12 @@ inline constexpr const char* kRepairQuestion =
     "Este juego de cortes no se puede pegar tal como está, pero los datos de recuperación que tiene al lado "
     "pueden reconstruir las partes dañadas o que faltan.\r\n\r\n¿Desea repararlo ahora y pegarlo después?";
 
+// The split's refusal of a name whose header a reader could not parse (blank, or too long for the
+// first 280 bytes of part 0).
+std::string NameDoesNotFitHeader(const std::string& name);
+// The split's refusal of a set that another split is writing at this moment.
+std::string SetBeingWritten(const std::string& part0Path);
+
 std::string OverwriteQuestion(const std::string& name);
 std::string MissingPart(const std::string& path);
 // The name a header records has a character the file names of this system cannot hold.

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliFixture.h"
+#include "support/PipeFeeder.h"
 
 namespace zelvo::test {
 namespace {
@@ -153,6 +154,20 @@ TEST_F(CliRecovery, RecoveryFilesGoWithTheirSet) {
     const CliResult join = run({"join", "datos.bin.0", "--delete-parts"});
     EXPECT_EQ(join.exitCode, 0) << join.err;
     EXPECT_EQ(listing(), (std::set<std::string>{"datos.bin", "original.bin"}));
+}
+
+TEST_F(CliRecovery, AStreamSplitWritesRecoveryDataToo) {
+    original = randomBytes(3'000'000, 13);
+    PipeFeeder feeder(original);
+    const CliResult split = finishCli(startCli({"split", "-", "-n", "datos.bin", "-s", "500K", "--recovery", "2"},
+                                               logs.path().string(), work.path().string(), {feeder.readEnd(), -1}));
+    ASSERT_EQ(split.exitCode, 0) << split.err;
+    for (const std::string& name : kRecoveryFiles) EXPECT_TRUE(fs::exists(work.file(name))) << name;
+    removePart(1);
+    changePart(5);
+    const CliResult join = run({"join", "--repair", "datos.bin.0"});
+    EXPECT_EQ(join.exitCode, 0) << join.err;
+    EXPECT_EQ(readFile(work.file("datos.bin")), original);
 }
 
 TEST_F(CliRecovery, RecoveryCountsThatMakeNoSenseAreUsageErrors) {
