@@ -94,9 +94,9 @@ Outcome CopyParts(WindowServices& services, const std::string& base, std::int64_
     PartJoiner joiner(services, rebuilt, size);
     Outcome result = joiner.run(base, headerLength, n);
     if (crc32) *crc32 = joiner.crc();
-    // Blocks shared with the parts were never read; the check, when it is on, reads them now
+    // Blocks shared with the parts were never read; the check, when it is made, reads them now
     // from the rebuilt file in one pass (no progress steps: the bar already shows the copy done).
-    if (crc32 && result.good() && !joiner.crcCoversAll() && services.option(EngineOption::checkCrc)) {
+    if (crc32 && result.good() && !joiner.crcCoversAll() && CrcCheckWanted(services)) {
         *crc32 = 0;
         if (FileResult error = ChecksumFile(rebuilt, *crc32)) result = Outcome::failed(error->text());
     }
@@ -105,6 +105,10 @@ Outcome CopyParts(WindowServices& services, const std::string& base, std::int64_
         cancelRequested = false;
     }
     return result;
+}
+
+bool CrcCheckWanted(WindowServices& services) {
+    return services.option(EngineOption::checkCrc) || services.option(EngineOption::deleteParts);
 }
 
 }  // namespace zelvo

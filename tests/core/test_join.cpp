@@ -100,6 +100,48 @@ TEST_F(JoinTest, OptionsAreReadAtTheirSteps) {
     EXPECT_EQ(fs::file_size(rebuilt()), 5000u);
 }
 
+// "Delete the parts" never costs a damaged set its parts: a set that records a CRC-32 is checked
+// before its parts go, whether or not the check was asked for; a mismatch keeps the parts and
+// leaves nothing under the final name. A set cut without a CRC has nothing to check.
+TEST_F(JoinTest, PartsAreDeletedOnlyAfterAPassedCheck) {
+    struct Case {
+        bool recorded, damaged, check, deleteParts;
+        const char* result;
+        bool partsStay;
+    };
+    const Case cases[] = {
+        {true, true, false, true, "mismatch", true},   {true, true, true, true, "mismatch", true},
+        {true, true, false, false, "good", true},      {true, true, true, false, "mismatch", true},
+        {true, false, false, true, "good", false},     {true, false, true, true, "good", false},
+        {false, true, false, true, "good", false},     {false, false, false, true, "good", false},
+    };
+    for (const Case& c : cases) {
+        const std::string row = std::string(c.recorded ? "recorded" : "no crc") + (c.damaged ? " damaged" : "") +
+                                (c.check ? " check" : "") + (c.deleteParts ? " delete" : "");
+        fs::remove_all(dir.path() / "parts");
+        fs::create_directory(dir.path() / "parts");
+        Bytes data = makeSet(5000, 1000, c.recorded);
+        if (c.damaged) {
+            Bytes third = test::readFile(part(3));
+            for (int i = 10; i < 13; ++i) third[i] ^= 0x5a;
+            test::writeFile(part(3), third);
+        }
+        services = {};
+        services.options[EngineOption::checkCrc] = c.check;
+        services.options[EngineOption::deleteParts] = c.deleteParts;
+        const std::string expected = std::string(c.result) == "good" ? "good" : kCrcMismatch;
+        EXPECT_EQ(join(), expected) << row;
+        for (int k = 0; k <= 4; ++k) EXPECT_EQ(fs::exists(part(k)), c.partsStay) << row << " part " << k;
+        EXPECT_EQ(fs::exists(rebuilt()), expected == "good") << row;
+        if (expected == "good" && !c.damaged) {
+            EXPECT_EQ(test::readFile(rebuilt()), data) << row;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "parts"), fs::directory_iterator{}),
+                  (c.partsStay ? 5 : 0) + (expected == "good" ? 1 : 0))
+            << row << ": no temporary file stays";
+    }
+}
+
 TEST_F(JoinTest, ResultTextsOfABrokenSet) {
     struct Case {
         const char* why;

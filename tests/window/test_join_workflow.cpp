@@ -104,6 +104,7 @@ private slots:
     void joinOptions();
     void optionsAreReadWhenTheEngineNeedsThem();
     void failedJoinIsReportedAndThePanelReset();
+    void damagedSetKeepsItsPartsThoughDeletionIsTicked();
     void doubleClickJoinsOnce_data();
     void doubleClickJoinsOnce();
     void cancelDuringJoinStopsAfterTheCurrentChunk();
@@ -250,6 +251,37 @@ void JoinWorkflowTest::doubleClickJoinsOnce() {
     QCOMPARE(set.answers.seen().back().text,
              QString("Trabajo terminado.\nSe ha recreado el archivo original."));
     QVERIFY(readFile(set.parts + "/datos.bin") == set.bytes);
+    checkJoinPanelReset(*set.window);
+}
+
+// Three bytes changed in part 3 of a set that records a CRC-32, "Borrar fuentes " ticked and
+// "Check   CRC" left as it is: the check runs all the same before any part goes.
+void JoinWorkflowTest::damagedSetKeepsItsPartsThoughDeletionIsTicked() {
+    PartSet set;
+    QVERIFY(set.cut(true));
+    const std::string part3 = set.parts + "/datos.bin.3";
+    std::vector<std::uint8_t> damaged = readFile(part3);
+    for (int i = 100; i < 103; ++i) damaged[i] ^= 0xff;
+    writeFile(part3, damaged);
+    set.window = openMainWindow();
+    QVERIFY(set.window);
+    set.answers.pickFile(q(set.part0));
+    set.window->cmd_pegar->click();
+    QVERIFY(set.answers.waitUntilAnswered());
+    JoinPanel* panel = set.window->Fra_pegar;
+    click(panel->chkDelete1);
+    QVERIFY(panel->chkDelete1->isChecked());
+    QVERIFY(!panel->chkCrcJoin->isChecked());
+    set.answers.press(QMessageBox::Ok);
+    click(panel->pegar);
+    QVERIFY(set.answers.waitUntilAnswered());
+    QCOMPARE(set.answers.unexpected(), 0);
+    const SeenModal& report = set.answers.seen().back();
+    QCOMPARE(report.text, QString(texts::kCrcMismatch).replace("\r\n", "\n"));
+    QCOMPARE(report.icon, QMessageBox::Critical);
+    QVERIFY(set.partsThere());
+    QCOMPARE(fileLength(set.parts + "/datos.bin.1"), 1'000'000LL);
+    QCOMPARE(fileLength(set.parts + "/datos.bin"), -1LL);
     checkJoinPanelReset(*set.window);
 }
 
