@@ -247,7 +247,7 @@ void SplitPanel::restoreOptionsAfterSplit() {
     source_.clear();
     chkCrc->setChecked(false);
     txtSegSize->setText(kPresetSize);
-    Option1->click();
+    choosePresetSize();
     frmMain->services().setBusyPointer(false);
 }
 

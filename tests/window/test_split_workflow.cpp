@@ -92,6 +92,7 @@ private slots:
     void typedSizes_data();
     void typedSizes();
     void answeringNoWritesNothing();
+    void newSplitStartsFromThePresetSize();
     void unwritableFolderIsRefused();
     void crcStoredAndSourceDeleted();
     void failedSourceDeletionIsReported();
@@ -326,6 +327,32 @@ void SplitWorkflowTest::answeringNoWritesNothing() {
     QVERIFY(panel.chkCrc->isChecked());
     QVERIFY(panel.chkDelete0->isChecked());
     QVERIFY(panel.chkOrigen->isChecked());
+}
+
+// A size typed for a split that was then turned down is not the next split's size: CORTAR
+// chooses the preset again, though the panel is parked (and disabled) when it does.
+void SplitWorkflowTest::newSplitStartsFromThePresetSize() {
+    SplitSession split;
+    QVERIFY(split.open(3'000'000));
+    SplitPanel& panel = split.panel();
+    click(panel.Option2);
+    QTest::keyClicks(panel.txtSegSize, "1");
+    QCOMPARE(panel.txtSegSize->text(), QString("1"));
+    split.answers.press(QMessageBox::No);
+    click(panel.lblInitialize);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QVERIFY(!panel.isEnabled());
+
+    QVERIFY(split.reopen());
+    QVERIFY(panel.Option1->isChecked());
+    QVERIFY(!panel.Option2->isChecked());
+    QCOMPARE(panel.txtSegSize->text(), QString("1.38"));
+    QVERIFY(panel.txtSegSize->isReadOnly());
+    split.answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    click(panel.lblInitialize);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QVERIFY(split.answers.seen().back().text.endsWith("Archivo cortado en 3 Partes."));
+    QCOMPARE(fileLength(split.source + ".1"), static_cast<long long>(kPresetPartSize));
 }
 
 void SplitWorkflowTest::unwritableFolderIsRefused() {
