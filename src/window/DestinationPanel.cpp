@@ -88,6 +88,8 @@ DestinationPanel::DestinationPanel(FrmMain* owner) : QFrame(owner), frmMain(owne
     Txt_Folder->hide();
 
     connectHandlers();
+    Txt_Folder->setAccessibleName("Nombre de la carpeta nueva");
+    chainTabOrder({btn_select, des_sel, des_nue, Txt_Folder, cmdHecho});
 }
 
 void DestinationPanel::connectHandlers() {
@@ -95,6 +97,7 @@ void DestinationPanel::connectHandlers() {
     connect(cmdHecho, &DrawnButton::clicked, this, &DestinationPanel::cmdHecho_Click);
     connect(des_sel, &QRadioButton::clicked, this, &DestinationPanel::des_sel_Click);
     connect(des_nue, &QRadioButton::clicked, this, &DestinationPanel::des_nue_Click);
+    focusWhenChosen(des_nue, Txt_Folder);
     // Only typed letters may reach the name: no context-menu paste, no dropped text.
     Txt_Folder->setContextMenuPolicy(Qt::NoContextMenu);
     Txt_Folder->setAcceptDrops(false);
@@ -110,6 +113,7 @@ void DestinationPanel::btn_select_Click() {
             des_sel->show();
             des_nue->show();
             cmdHecho->show();
+            cmdHecho->setFocus();
             return;
         }
         if (services.showMessage(MessageKind::question, texts::kCancelQuestion, BoxButtons::yesNoDefaultNo,
@@ -118,6 +122,11 @@ void DestinationPanel::btn_select_Click() {
             return;
         }
     }
+}
+
+void DestinationPanel::goBack() {
+    putPanelAway();
+    frmMain->Fra_cortar->backFromDestination();
 }
 
 void DestinationPanel::giveUpSplit() {
@@ -135,6 +144,7 @@ void DestinationPanel::des_nue_Click() {
     Txt_Folder->show();
     Txt_Folder->setFocus();
 }
+
 
 bool DestinationPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Txt_Folder && event->type() == QEvent::InputMethod) {

@@ -33,6 +33,8 @@ public:
     // there yet), puts the panel away, hands the folder to the split panel and runs the split
     // driver.
     void cmdHecho_Click();
+    // Escape: the panel steps back and uncovers the split panel as it was before "Metele Zelvo".
+    void goBack();
     // The folder chosen with the browser (and settled by "Continuar..."); empty before.
     const std::string& chosenFolder() const { return chosenFolder_; }
 

@@ -18,6 +18,8 @@
 #include "window/FrmAbout.h"
 #include "window/Help.h"
 #include "window/DestinationPanel.h"
+#include "window/DrawnAccessibility.h"
+#include "window/DrawnButton.h"
 #include "window/DrawnLook.h"
 #include "window/JoinPanel.h"
 #include "window/LayoutKit.h"
@@ -78,6 +80,7 @@ FrmMain::FrmMain(QWidget* parent)
     setFont(arialPixels(11, false));
     setAttribute(Qt::WA_OpaquePaintEvent);
     background_.fill(kWindowBackground);
+    InstallDrawnAccessibility();
     buildControls();
     // The window sees every key before the control that has the focus (F1 anywhere), and
     // every move of a panel.
@@ -166,6 +169,15 @@ void FrmMain::buildTiles() {
     lblAyuda->setFont(arialPixels(11, true));
     lblAyuda->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
+    // The tiles take the focus as buttons do; Space or Enter press and release them.
+    caja1->setAccessibleName("CORTAR");
+    caja2->setAccessibleName("PEGAR");
+    caja3->setAccessibleName("HELP");
+    caja3->setAccessibleDescription(lblAyuda->toolTip());
+    for (PictureBox* tile : {caja1, caja2, caja3}) tile->setFocusPolicy(Qt::StrongFocus);
+    chainTabOrder({caja1, caja2, caja3});
+    lastTile_ = caja1;
+
     for (QWidget* part : {static_cast<QWidget*>(caja1), static_cast<QWidget*>(ImgCortar),
                           static_cast<QWidget*>(lblCortar), static_cast<QWidget*>(caja2),
                           static_cast<QWidget*>(ImgPegar), static_cast<QWidget*>(lblPegar),
@@ -224,17 +236,27 @@ void FrmMain::muestraCajas() {
     caja1->show();
     caja2->show();
     caja3->show();
+    // The focus left with the panel that was put away: the keyboard finds the tile it started from.
+    const QWidget* focused = focusWidget();
+    if (!focused || !focused->isVisible() || !focused->isEnabled()) lastTile_->setFocus();
 }
 
 void FrmMain::cmd_cortar_Click() {
+    lastTile_ = caja1;
     ocultaCajas();
     Fra_cortar->choosePresetSize();
     txtSFName_Click();
     if (trimBlanks(txtSFName->text()).isEmpty()) return;
+    openSplitPanel();
+}
+
+void FrmMain::openSplitPanel() {
+    lastTile_ = caja1;
     setWindowTitle(captionSplitOpen);
     const std::string name = TrimBlanks(FileNameOf(txtSFName->text().toStdString()));
     Fra_cortar->suggestBaseName(QString::fromStdString(Remplaza(name, " ", "_", 1, -1, 0)));
     Fra_cortar->move(0, 0);
+    Fra_cortar->txt_newname->setFocus();
 }
 
 void FrmMain::txtSFName_Click() {
@@ -244,7 +266,9 @@ void FrmMain::txtSFName_Click() {
     dialog.setFilterIndex(0);
     dialog.setFlags(CFileDialog::OFN_FILEMUSTEXIST | CFileDialog::OFN_HIDEREADONLY);  // 4100
     dialog.setHWndParent(this);
+    dialog.setInitialDir(lastFolder_);
     if (dialog.Show(true)) {
+        lastFolder_ = FolderOf(dialog.Filename());
         txtSFName->setText(QString::fromStdString(dialog.Filename()));
         Fra_cortar->setSource(dialog.Filename());
     } else {
@@ -253,14 +277,22 @@ void FrmMain::txtSFName_Click() {
 }
 
 void FrmMain::cmd_pegar_Click() {
+    lastTile_ = caja2;
     ocultaCajas();
     txtSegfname_Click();
     if (trimBlanks(txtSegfname->text()).isEmpty()) return;
     // A cancelled dialog showed the tiles again while an earlier choice still stands; they
     // lie above the join panel, so they go before the panel comes in.
     ocultaCajas();
+    openJoinPanel();
+}
+
+void FrmMain::openJoinPanel() {
+    lastTile_ = caja2;
+    Fra_pegar->showPart0(txtSegfname->text());
     Fra_pegar->move(0, 0);
     DrawProgress(services(), 0, ProgressBox::join);
+    Fra_pegar->pegar->setFocus();
 }
 
 void FrmMain::txtSegfname_Click() {
@@ -271,7 +303,9 @@ void FrmMain::txtSegfname_Click() {
     dialog.setFlags(CFileDialog::OFN_FILEMUSTEXIST | CFileDialog::OFN_HIDEREADONLY |
                     CFileDialog::OFN_CREATEPROMPT);  // 12292
     dialog.setHWndParent(this);
+    dialog.setInitialDir(lastFolder_);
     if (dialog.Show(true)) {
+        lastFolder_ = FolderOf(dialog.Filename());
         txtSegfname->setText(QString::fromStdString(dialog.Filename()));
     } else {
         muestraCajas();
@@ -287,6 +321,35 @@ void FrmMain::tilePressed(PictureBox* tile) {
         ImgPegar->setPixmap(p2->pixmap());
     }
     push_ini(*tile);
+}
+
+bool FrmMain::tileKeyPressed(QObject* watched, const QKeyEvent& key) {
+    auto* tile = qobject_cast<PictureBox*>(watched);
+    if (tile != caja1 && tile != caja2 && tile != caja3) return false;
+    if (!IsClickKey(key)) return false;
+    if (key.isAutoRepeat()) return true;
+    if (tile == caja3) {
+        pushbutton(*caja3);
+        ayuda();
+        return true;
+    }
+    tilePressed(tile);
+    tileReleased(tile);
+    return true;
+}
+
+// Escape is the "Cancelar" of the panel in view, or the destination panel's step back.
+bool FrmMain::escapePressed() {
+    if (Fra_cortar->isEnabled()) {
+        Fra_cortar->b_Xcancelar_Click();
+    } else if (Fra_pegar->isEnabled()) {
+        Fra_pegar->b_Xcancelar2_Click();
+    } else if (Fra_destino->isEnabled()) {
+        Fra_destino->goBack();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void FrmMain::tileReleased(PictureBox* tile) {
@@ -336,12 +399,14 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        if (!widget || widget->window() != this) return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (key.key() == Qt::Key_F1) {
             ayuda();
             return true;
         }
-        return false;
+        if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) return escapePressed();
+        return tileKeyPressed(watched, key);
     }
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     const bool release = type == QEvent::MouseButtonRelease;

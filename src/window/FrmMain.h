@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPoint>
 #include <QPushButton>
@@ -120,6 +122,13 @@ private:
     void timer_reg_Timer();
     void tilePressed(PictureBox* tile);
     void tileReleased(PictureBox* tile);
+    // Space or Enter on a tile that has the focus: its press and release (the help box's press).
+    bool tileKeyPressed(QObject* watched, const QKeyEvent& key);
+    // Escape in the window; false when no panel is in view.
+    bool escapePressed();
+    // The panels brought in with the chosen file (txtSFName, txtSegfname) already set.
+    void openSplitPanel();
+    void openJoinPanel();
     void Form_MouseDown(QMouseEvent* event);
     void Form_QueryUnload();
     bool isPanel(const QObject* object) const;
@@ -128,6 +137,10 @@ private:
     void keepKeysInView();
 
     QImage background_;
+    // The tile the last workflow started from, which the keyboard finds again afterwards.
+    PictureBox* lastTile_ = nullptr;
+    // The folder of the last file chosen in this run, where the next open dialog starts.
+    std::string lastFolder_;
     std::unique_ptr<QtWindowServices> services_;
     FrmAbout* about_ = nullptr;
     int regTicks_ = 0;

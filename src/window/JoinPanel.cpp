@@ -29,6 +29,8 @@ JoinPanel::JoinPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
     Label_9 =
         makeLabel(Frame3, "Label(9)", "Origen = Destino ", QRect(26, 51, 82, 13), kNavy, option);
 
+    lblPart0 = makeLabel(Frame3, "lblPart0", QString(), QRect(12, 3, 274, 15), kNavy);
+
     barra = new PictureBox(Qt::black, Frame3);
     barra->setObjectName("barra");
     barra->setGeometry(12, 20, 274, 17);
@@ -50,6 +52,18 @@ JoinPanel::JoinPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
 
     connect(pegar, &DrawnButton::clicked, this, &JoinPanel::pegar_Click);
     connect(b_Xcancelar2, &DrawnButton::clicked, this, &JoinPanel::b_Xcancelar2_Click);
+
+    nameAfterLabel(CheckDest, Label_9);
+    nameAfterLabel(chkDelete1, Label_10);
+    nameAfterLabel(chkCrcJoin, Label_3);
+    barra->setAccessibleName("Progreso de la unión");
+    chainTabOrder({CheckDest, chkDelete1, chkCrcJoin, pegar, b_Xcancelar2});
+}
+
+void JoinPanel::showPart0(const QString& path) {
+    lblPart0->setText(lblPart0->fontMetrics().elidedText(path, Qt::ElideMiddle, lblPart0->width()));
+    lblPart0->setToolTip(path);
+    lblPart0->setAccessibleName(path);
 }
 
 void JoinPanel::pegar_Click() {
@@ -84,6 +98,7 @@ void JoinPanel::joinAndReport() {
 
 void JoinPanel::resetAfterJoin() {
     frmMain->txtSegfname->clear();
+    showPart0(QString());
     CheckDest->setChecked(true);
     chkDelete1->setChecked(false);
     chkCrcJoin->setChecked(false);

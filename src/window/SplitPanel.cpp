@@ -78,12 +78,26 @@ SplitPanel::SplitPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
     Label4 = b_Xcancelar->caption();
 
     connectHandlers();
+    nameForScreenReaders();
+    chainTabOrder({txt_newname, Option1, Option2, txtSegSize, chkOrigen, chkDelete0, chkCrc, lblInitialize,
+                   b_Xcancelar});
+}
+
+void SplitPanel::nameForScreenReaders() {
+    txt_newname->setAccessibleName("Nombre de las partes");
+    Option2->setAccessibleName("Otro tamaño en Mb.");
+    txtSegSize->setAccessibleName("Tamaño de las partes en Mb.");
+    nameAfterLabel(chkOrigen, Label_6);
+    nameAfterLabel(chkDelete0, Label_4);
+    nameAfterLabel(chkCrc, Label_7);
+    picProgress->setAccessibleName("Progreso del corte");
 }
 
 void SplitPanel::connectHandlers() {
     // clicked, not toggled: selecting Option1 again (as every new split does) resets the size.
     connect(Option1, &QRadioButton::clicked, this, &SplitPanel::Option1_Click);
     connect(Option2, &QRadioButton::clicked, this, &SplitPanel::Option2_Click);
+    focusWhenChosen(Option2, txtSegSize);
     txtSegSize->installEventFilter(this);
     connect(lblInitialize, &DrawnButton::clicked, this, &SplitPanel::lblInitialize_Click);
     connect(b_Xcancelar, &DrawnButton::clicked, this, &SplitPanel::b_Xcancelar_Click);
@@ -163,6 +177,14 @@ bool SplitPanel::refuseBaseName(const std::string& baseName) {
     Label3->setEnabled(true);
     txt_newname->setFocus();
     return true;
+}
+
+void SplitPanel::backFromDestination() {
+    frmMain->setWindowTitle(FrmMain::captionSplitOpen);
+    lblInitialize->setEnabled(true);
+    Label3->setEnabled(true);
+    txtSegSize->setReadOnly(!Option2->isChecked());
+    lblInitialize->setFocus();
 }
 
 void SplitPanel::b_Xcancelar_Click() {

@@ -49,6 +49,9 @@ public:
     void lblInitialize_Click();
     // "Cancelar" (or its caption): asks a running split to stop and puts the panel away.
     void b_Xcancelar_Click();
+    // The destination panel stepped back without a folder: the panel is as it was before
+    // "Metele Zelvo", ready to start again.
+    void backFromDestination();
     // The split driver: checks the destination folder, asks, runs SplitFile on the chosen
     // source and reports, then resets the panel and brings the tiles back.
     void cortar_archivo();
@@ -84,6 +87,7 @@ protected:
 
 private:
     void connectHandlers();
+    void nameForScreenReaders();
     // The split as the panel's controls describe it now: source, folder, base name, part size
     // (0, which the engine refuses, when the size box holds no usable size).
     SplitRequest splitRequest() const;
