@@ -1,6 +1,12 @@
 #include "window/FrmMain.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,7 +20,9 @@
 #include "engine/draw_progress.h"
 #include "engine/shared_values.h"
 #include "window/CFileDialog.h"
+#include "engine/part_set.h"
 #include "engine/path_helpers.h"
+#include "engine/texts.h"
 #include "window/FrmAbout.h"
 #include "window/Help.h"
 #include "window/DestinationPanel.h"
@@ -76,9 +84,13 @@ FrmMain::FrmMain(QWidget* parent)
     setObjectName("frmMain");
     setWindowTitle(captionAtRest);
     setWindowIcon(programIcon());
+    // Every window and box of the program carries the icon, also those a command-line run shows
+    // without an owner.
+    QApplication::setWindowIcon(programIcon());
     setFixedSize(311, 135);
     setFont(arialPixels(11, false));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
     background_.fill(kWindowBackground);
     InstallDrawnAccessibility();
     buildControls();
@@ -314,7 +326,90 @@ void FrmMain::txtSegfname_Click() {
 
 void FrmMain::ayuda() { zelvo::ayuda(*this, services()); }
 
+FileTaken FrmMain::takeFile(const std::string& path) {
+    if (isClosed()) return FileTaken::closing;
+    if (!idleOnMainScreen()) {
+        sayBusy(path);
+        return FileTaken::busy;
+    }
+    comeToFront();
+    if (path.empty()) return FileTaken::opened;
+    lastFolder_ = FolderOf(path);
+    ocultaCajas();
+    const QString chosen = QString::fromStdString(path);
+    if (IsPart0Path(path)) {
+        txtSegfname->setText(chosen);
+        openJoinPanel();
+    } else {
+        Fra_cortar->choosePresetSize();
+        txtSFName->setText(chosen);
+        Fra_cortar->setSource(path);
+        openSplitPanel();
+    }
+    return FileTaken::opened;
+}
+
+bool FrmMain::idleOnMainScreen() const {
+    return hasBeenShown() && isVisible() && caja1->isVisible() && !tileHeld_ && !Fra_cortar->isEnabled() &&
+           !Fra_pegar->isEnabled() && !Fra_destino->isEnabled() && !QApplication::activeModalWidget();
+}
+
+void FrmMain::comeToFront() {
+    if (!isVisible()) return;
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+// Not modal: a box with its own event loop here would stop a running split or join until it
+// is answered. It belongs to the box or dialog that is up, so that one does not block it.
+void FrmMain::sayBusy(const std::string& path) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal) {
+        modal->raise();
+        modal->activateWindow();
+    } else {
+        comeToFront();
+    }
+    if (busyNotice_) busyNotice_->close();
+    QWidget* owner = modal ? modal : (hasBeenShown() ? this : nullptr);
+    busyNotice_ = new QMessageBox(QMessageBox::Information, texts::kMakerTitle,
+                                  "Zelvo está ocupado con otro trabajo; termínelo o cancélelo y vuelva a abrir:\n" +
+                                      QString::fromStdString(path),
+                                  QMessageBox::Ok, owner);
+    busyNotice_->setTextFormat(Qt::PlainText);
+    busyNotice_->setAttribute(Qt::WA_DeleteOnClose);
+    busyNotice_->setWindowModality(Qt::NonModal);
+    busyNotice_->show();
+}
+
+namespace {
+
+// The one local file a drag brings, or an empty text (several files, a folder, a web address).
+QString droppedFile(const QMimeData& data) {
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
+    const QString path = urls.first().toLocalFile();
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+}  // namespace
+
+void FrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void FrmMain::dropEvent(QDropEvent* event) {
+    const QString dropped = droppedFile(*event->mimeData());
+    if (dropped.isEmpty()) return;
+    event->acceptProposedAction();
+    const std::string path = QFile::encodeName(dropped).toStdString();
+    // Taken once the drop is over: the file manager waits for the drop's answer meanwhile.
+    QTimer::singleShot(0, this, [this, path] { takeFile(path); });
+}
+
 void FrmMain::tilePressed(PictureBox* tile) {
+    tileHeld_ = true;
     if (tile == caja1) {
         ImgCortar->setPixmap(c2->pixmap());
     } else {
@@ -353,6 +448,7 @@ bool FrmMain::escapePressed() {
 }
 
 void FrmMain::tileReleased(PictureBox* tile) {
+    tileHeld_ = false;
     if (tile == caja1) {
         ImgCortar->setPixmap(c1->pixmap());
         push_Fin(*caja1);

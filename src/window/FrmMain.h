@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPoint>
 #include <QPushButton>
 #include <QTimer>
@@ -25,6 +27,13 @@ class JoinPanel;
 class DestinationPanel;
 class QtWindowServices;
 class FrmAbout;
+
+// How the window took a file handed to it by a second launch or a drop.
+enum class FileTaken {
+    opened,   // the window came to the front with the panel the file leads to
+    busy,     // it is in the middle of something: it came to the front and said so
+    closing,  // it has been closed (About is showing)
+};
 
 class FrmMain : public QWidget {
     Q_OBJECT
@@ -67,6 +76,13 @@ public:
 
     // Opens the help (F1 and the help box).
     void ayuda();
+
+    // A file handed to the window (an absolute path; empty: only come to the front): on the
+    // main screen, the window comes to the front and opens the join panel for a part 0 or the
+    // split panel for any other file, with the file chosen as the open dialog would have chosen
+    // it. Anywhere else (a panel, a box or dialog up, a run from the command line) it is busy:
+    // it comes to the front and says so in a box that does not stop what runs.
+    FileTaken takeFile(const std::string& path);
 
     // True once the window has been shown (it then has a place on the screen).
     bool hasBeenShown() const { return centred_; }
@@ -111,6 +127,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A file dropped on the window is taken as a second launch's file is.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -129,6 +148,10 @@ private:
     // The panels brought in with the chosen file (txtSFName, txtSegfname) already set.
     void openSplitPanel();
     void openJoinPanel();
+    // The main screen with nothing under way: tiles shown, no tile held, no box or dialog up.
+    bool idleOnMainScreen() const;
+    void comeToFront();
+    void sayBusy(const std::string& path);
     void Form_MouseDown(QMouseEvent* event);
     void Form_QueryUnload();
     bool isPanel(const QObject* object) const;
@@ -139,6 +162,9 @@ private:
     QImage background_;
     // The tile the last workflow started from, which the keyboard finds again afterwards.
     PictureBox* lastTile_ = nullptr;
+    // A tile pressed and not yet released: its workflow is about to start.
+    bool tileHeld_ = false;
+    QPointer<QMessageBox> busyNotice_;
     // The folder of the last file chosen in this run, where the next open dialog starts.
     std::string lastFolder_;
     std::unique_ptr<QtWindowServices> services_;

@@ -43,6 +43,8 @@ SplitPanel::SplitPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
     txt_newname = new QLineEdit(this);
     txt_newname->setObjectName("txt_newname");
     txt_newname->setGeometry(15, 11, 276, 21);
+    // A dropped file goes to the window, which opens it; never its address into a text box.
+    txt_newname->setAcceptDrops(false);
 
     chkDelete0 = makeCheckBox(this, "chkDelete(0)", QRect(120, 62, 13, 13), false);
     chkCrc = makeCheckBox(this, "chkCrc", QRect(205, 62, 13, 13), false);
@@ -55,6 +57,7 @@ SplitPanel::SplitPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
     txtSegSize->setGeometry(210, 38, 42, 19);
     txtSegSize->setAlignment(Qt::AlignCenter);
     txtSegSize->setReadOnly(true);
+    txtSegSize->setAcceptDrops(false);
     txtSegSize->setToolTip(" Segment file size ");
     QPalette sizePalette = txtSegSize->palette();
     sizePalette.setColor(QPalette::Base, Qt::white);
