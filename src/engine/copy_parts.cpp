@@ -22,16 +22,19 @@ constexpr int kChecksPerCycle = 3;
 enum class Medium { present, cancelled };
 
 // Waits until part k exists: two prompts to put the medium back, then the question whether to
-// cancel; No starts a new cycle.
+// cancel; No starts a new cycle. Both name the part. The question's default is No, so a user who
+// answers each prompt with Enter never gives the join up unawares.
 Medium waitForPart(WindowServices& services, const std::string& base, int k) {
+    const std::string part = PartPath(base, k);
     for (;;) {
         for (int tries = 1; tries <= kChecksPerCycle; ++tries) {
             if (PartPresent(base, k)) return Medium::present;
             if (tries < kChecksPerCycle)
-                services.showMessage(MessageKind::insertMedium, texts::kInsertMedium, BoxButtons::ok, BoxIcon::information, texts::kMakerTitle);
+                services.showMessage(MessageKind::insertMedium, texts::InsertMedium(part), BoxButtons::ok,
+                                     BoxIcon::information, texts::kMakerTitle);
         }
-        Answer answer =
-            services.showMessage(MessageKind::mediumMissing, texts::kMediumNotFound, BoxButtons::yesNo, BoxIcon::question, texts::kMakerTitle);
+        Answer answer = services.showMessage(MessageKind::mediumMissing, texts::MediumNotFound(part),
+                                             BoxButtons::yesNoDefaultNo, BoxIcon::question, texts::kMakerTitle);
         if (answer == Answer::yes) return Medium::cancelled;
     }
 }

@@ -10,6 +10,16 @@ std::string OverwriteQuestion(const std::string& name) {
     return "El archivo [" + name + "] ya existe!\r\n¿Desea sobre-escribirlo?";
 }
 
+std::string InsertMedium(const std::string& partPath) {
+    return "Coloque el CD o el Diskette que contiene la siguiente parte....\r\n[" + partPath +
+           "]\r\n\r\nPulse [Enter] para continuar.";
+}
+
+std::string MediumNotFound(const std::string& partPath) {
+    return "Lo siento, no puedo encontrar la siguiente parte....\r\n[" + partPath +
+           "]\r\n\r\n¿Desea cancelar la operación?";
+}
+
 std::string MissingPart(const std::string& path) {
     return "Lo siento, NO puedo hallar el archivo [" + path + "] \r\nLa operacion se cancelara ......";
 }

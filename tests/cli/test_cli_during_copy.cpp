@@ -101,14 +101,15 @@ TEST_F(DuringCopy, VanishedPartWithoutATerminalCancelsTheJoin) {
         {"join", "grande.bin.0"}, joinOutput(), [&] { return writtenSoFar() < kLargeSize - 16 * 1024 * 1024; }, 0,
         [&] { std::filesystem::remove(lastPart); });
     ASSERT_TRUE(busyWhenSignalled);
-    const std::string prompt =
-        "Coloque el CD o el Diskette que contiene la siguiente parte....\n\nPulse [Enter] para continuar.\n";
+    const std::string prompt = "Coloque el CD o el Diskette que contiene la siguiente parte....\n[" + lastPart +
+                               "]\n\nPulse [Enter] para continuar.\n";
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, prompt + prompt +
-                              "Lo siento, no puedo encontrar la siguiente parte....\n\n"
-                              "¿Desea cancelar la operación? [s/n] s\n" +
-                              kCancelled);
+    // The part is named as the join spells its folder ("dir/./name" or "dir/name").
+    std::string err = result.err;
+    for (std::size_t at; (at = err.find("/./")) != std::string::npos;) err.erase(at, 2);
+    EXPECT_EQ(err, prompt + prompt + "Lo siento, no puedo encontrar la siguiente parte....\n[" + lastPart +
+                              "]\n\n¿Desea cancelar la operación? [s/n] s\n" + kCancelled);
 }
 
 }  // namespace

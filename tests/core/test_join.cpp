@@ -28,8 +28,15 @@ const std::string kCancelled = "Operación cancelada por el usuario....";
 const std::string kCorrupt = "El archivo [*.0], esta corrupto..";
 const std::string kCrcMismatch =
     "El CRC del archivo origen con el creado, NO coinciden!\r\n\r\nAlguna de las partes debe estar dañada o faltan partes..";
-const std::string kPrompt = "Coloque el CD o el Diskette que contiene la siguiente parte....\r\n\r\nPulse [Enter] para continuar.";
-const std::string kQuestion = "Lo siento, no puedo encontrar la siguiente parte....\r\n\r\n¿Desea cancelar la operación?";
+// The medium loop's prompt and question for part k of the test's set, which they name.
+std::string prompt(const std::string& part) {
+    return "Coloque el CD o el Diskette que contiene la siguiente parte....\r\n[" + part +
+           "]\r\n\r\nPulse [Enter] para continuar.";
+}
+std::string question(const std::string& part) {
+    return "Lo siento, no puedo encontrar la siguiente parte....\r\n[" + part +
+           "]\r\n\r\n¿Desea cancelar la operación?";
+}
 
 class JoinTest : public ::testing::Test {
 public:
@@ -441,7 +448,7 @@ TEST_F(JoinTest, VanishedPartIsAskedForAgain) {
     };
     EXPECT_EQ(join(), "good");
     ASSERT_EQ(services.messages.size(), 2u);
-    EXPECT_EQ(services.messages[0].text, kPrompt);
+    EXPECT_EQ(services.messages[0].text, prompt(part(2)));
     EXPECT_EQ(services.messages[0].title, "  Morvane");
     EXPECT_EQ(services.messages[0].icon, BoxIcon::information);
     EXPECT_EQ(test::readFile(rebuilt()), data);
@@ -456,8 +463,10 @@ TEST_F(JoinTest, VanishedPartQuestionCyclesUntilYes) {
     EXPECT_EQ(join(), kCancelled);
     std::vector<std::string> texts;
     for (const auto& m : services.messages) texts.push_back(m.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{kPrompt, kPrompt, kQuestion, kPrompt, kPrompt, kQuestion}));
-    EXPECT_EQ(services.messages[2].buttons, BoxButtons::yesNo);
+    const std::string p = prompt(part(2)), q = question(part(2));
+    EXPECT_EQ(texts, (std::vector<std::string>{p, p, q, p, p, q}));
+    // No is the default: Enter on every box never cancels.
+    EXPECT_EQ(services.messages[2].buttons, BoxButtons::yesNoDefaultNo);
     EXPECT_FALSE(cancelRequested);
     EXPECT_EQ(services.progress.back().percentage, 0);
     EXPECT_FALSE(fs::exists(rebuilt()));

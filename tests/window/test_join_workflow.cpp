@@ -3,6 +3,8 @@
 // part sets cut into temporary folders.
 #include <QTest>
 
+#include <filesystem>
+
 #include "engine/split.h"
 #include "engine/texts.h"
 #include "support/JoinInProgress.h"
@@ -105,6 +107,7 @@ private slots:
     void optionsAreReadWhenTheEngineNeedsThem();
     void failedJoinIsReportedAndThePanelReset();
     void damagedSetKeepsItsPartsThoughDeletionIsTicked();
+    void vanishedPartIsNamedAndEnterNeverCancels();
     void doubleClickJoinsOnce_data();
     void doubleClickJoinsOnce();
     void cancelDuringJoinStopsAfterTheCurrentChunk();
@@ -283,6 +286,42 @@ void JoinWorkflowTest::damagedSetKeepsItsPartsThoughDeletionIsTicked() {
     QCOMPARE(fileLength(set.parts + "/datos.bin.1"), 1'000'000LL);
     QCOMPARE(fileLength(set.parts + "/datos.bin"), -1LL);
     checkJoinPanelReset(*set.window);
+}
+
+// The last part taken away while the first ones are copied: the prompts name it, and Enter on
+// each box (two prompts, then the question, whose default is No) keeps asking, cycle after
+// cycle; the part put back, the next Enter lets the join finish.
+void JoinWorkflowTest::vanishedPartIsNamedAndEnterNeverCancels() {
+    PartSet set;
+    QVERIFY(set.open(false));
+    const std::string last = set.parts + "/datos.bin.3";
+    const std::string aside = set.temp.file("aparte");
+    OnceWhen duringCopy([&] { return bytesJoinedSoFar(set.parts) >= 0; },
+                        [&] { std::filesystem::rename(last, aside); });
+    ModalAnswerer& answers = set.answers;
+    for (int box = 0; box < 5; ++box) answers.pressEnter();
+    answers.then([&](QWidget* modal) {
+        std::filesystem::rename(aside, last);
+        QTest::keyClick(modal->windowHandle(), Qt::Key_Return);
+    });
+    answers.pressEnter();  // the report
+    click(set.window->Fra_pegar->pegar);
+    QVERIFY(answers.waitUntilAnswered(20000));
+    QCOMPARE(answers.unexpected(), 0);
+    const std::vector<SeenModal>& seen = answers.seen();
+    QCOMPARE(seen.size(), std::size_t{1 + 7});  // the file dialog, then the boxes
+    const QString named = "[" + q(last) + "]";
+    for (std::size_t box : {1, 2, 4, 5}) {
+        QVERIFY2(seen[box].text.startsWith("Coloque el CD o el Diskette"), qPrintable(seen[box].text));
+        QVERIFY(seen[box].text.contains(named));
+    }
+    for (std::size_t box : {3, 6}) {
+        QVERIFY(seen[box].text.startsWith("Lo siento, no puedo encontrar la siguiente parte...."));
+        QVERIFY(seen[box].text.contains(named));
+        QCOMPARE(seen[box].defaultButton, QMessageBox::No);
+    }
+    QCOMPARE(seen.back().text, QString("Trabajo terminado.\nSe ha recreado el archivo original."));
+    QVERIFY(readFile(set.parts + "/datos.bin") == set.bytes);
 }
 
 void JoinWorkflowTest::failedJoinIsReportedAndThePanelReset() {
