@@ -55,12 +55,13 @@ bool split(const std::string& source, const std::string& folder, const char* way
     copier.useWay(chosen);
     OpenFile in;
     if (!ok(in.openForReading(source))) return false;
-    const std::int64_t length = zelvo::FileLength(source);
+    const std::int64_t length = zelvo::RegularFileLength(source).value_or(-1);
     const std::vector<unsigned char> header(kHeader, 0);
     const auto start = Clock::now();
     for (int k = 0; std::int64_t(k) * partSize < length; ++k) {
         OpenFile part;
-        if (!ok(part.createForWriting(partPath(folder, way, k)))) return false;
+        std::filesystem::remove(partPath(folder, way, k));
+        if (!ok(part.createExclusive(partPath(folder, way, k), 0644))) return false;
         if (k == 0 && !ok(zelvo::writeFully(part, header.data(), header.size()))) return false;
         if (!copied(copier, in, part, std::min(partSize, length - std::int64_t(k) * partSize))) return false;
         if (!ok(part.close())) return false;
@@ -75,7 +76,8 @@ bool join(const std::string& folder, const char* way, PartCopier::Way chosen, Ru
     PartCopier copier(true, true);
     copier.useWay(chosen);
     OpenFile out;
-    if (!ok(out.createForWriting(folder + "/" + way + ".joined"))) return false;
+    std::filesystem::remove(folder + "/" + way + ".joined");
+    if (!ok(out.createExclusive(folder + "/" + way + ".joined", 0644))) return false;
     const auto start = Clock::now();
     for (int k = 0; std::filesystem::exists(partPath(folder, way, k)); ++k) {
         OpenFile part;
@@ -83,7 +85,7 @@ bool join(const std::string& folder, const char* way, PartCopier::Way chosen, Ru
         if (!ok(part.openForReading(path))) return false;
         const std::int64_t skip = k == 0 ? kHeader : 0;
         if (::lseek(part.fd(), skip, SEEK_SET) != skip) return false;
-        if (!copied(copier, part, out, zelvo::FileLength(path) - skip) || !ok(part.close())) return false;
+        if (!copied(copier, part, out, zelvo::RegularFileLength(path).value_or(0) - skip) || !ok(part.close())) return false;
     }
     run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     run.crc = copier.crc();

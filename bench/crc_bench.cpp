@@ -1,5 +1,5 @@
-// CRC-32 throughput: the library path the engines use (crc32Update), clsCRC on top of it, and the
-// classic byte-at-a-time table, over the same buffer in one run. Prints the speed-up at the end.
+// CRC-32 throughput: the library path the engines use (crc32Update) and the classic
+// byte-at-a-time table, over the same buffer in one run. Prints the speed-up at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/clsCRC.h"
 #include "engine/crc32.h"
 
 namespace {
@@ -51,15 +50,6 @@ void BM_crc32Update(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-void BM_clsCRC_AddBytes(benchmark::State& state) {
-    const auto& bytes = buffer();
-    for (auto _ : state) {
-        zelvo::clsCRC crc;
-        benchmark::DoNotOptimize(crc.AddBytes(bytes));
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-}
-
 void BM_byteTable(benchmark::State& state) {
     const auto& bytes = buffer();
     for (auto _ : state) benchmark::DoNotOptimize(tableCrc32(bytes.data(), bytes.size()));
@@ -67,7 +57,6 @@ void BM_byteTable(benchmark::State& state) {
 }
 
 BENCHMARK(BM_crc32Update)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_clsCRC_AddBytes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_byteTable)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Shows the usual table and keeps each benchmark's times per iteration for the ratio.

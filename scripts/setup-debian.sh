@@ -11,6 +11,8 @@ packages=(
   scdoc man-db
   # the tests: info --json read back, the completions in their shells, the package checked
   nlohmann-json3-dev bash zsh fish lintian appstream
+  # file names under a generated ISO-8859-1 locale (localedef and its sources)
+  locales
   # the tests and benchmarks on a loop-mounted XFS, where blocks are shared
   xfsprogs
 )

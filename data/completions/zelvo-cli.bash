@@ -22,14 +22,14 @@ _zelvo_cli() {
             mapfile -t COMPREPLY < <(compgen -d -- "$cur")
             return
             ;;
-        -s | -b | --size | --parts | -n | --name)
+        -s | -b | --size | --parts | -m | --max-size | -n | --name)
             return
             ;;
     esac
 
     local options="-h --help --version"
     case $command in
-        split) options+=" -s -b --size --parts --crc --no-crc -d --dest -n --name --delete-source -q --quiet" ;;
+        split) options+=" -s -b --size --parts -m --max-size --crc --no-crc -d --dest -n --name --delete-source -q --quiet" ;;
         join) options+=" -d --dest --check-crc --no-check-crc --delete-parts -y --yes -q --quiet" ;;
         info) options+=" --json" ;;
         verify) options+=" --check-crc --no-check-crc -q --quiet" ;;

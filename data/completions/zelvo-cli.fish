@@ -14,6 +14,7 @@ set -l split "__fish_seen_subcommand_from split"
 complete -c zelvo-cli -n $split -F
 complete -c zelvo-cli -n $split -s s -s b -l size -x -d 'tamaño de cada parte (100M, 1.5GB...)'
 complete -c zelvo-cli -n $split -l parts -x -d 'número de partes'
+complete -c zelvo-cli -n $split -s m -l max-size -x -d 'tamaño máximo de cada archivo, cabecera incluida'
 complete -c zelvo-cli -n $split -l crc -d 'guarda el CRC-32 (por omisión)'
 complete -c zelvo-cli -n $split -l no-crc -d 'no guarda el CRC-32'
 complete -c zelvo-cli -n $split -s d -l dest -x -a '(__fish_complete_directories)' -d 'carpeta de las partes'
@@ -21,9 +22,18 @@ complete -c zelvo-cli -n $split -s n -l name -x -d 'nombre base de las partes'
 complete -c zelvo-cli -n $split -l delete-source -d 'borra el archivo tras cortarlo'
 complete -c zelvo-cli -n $split -s q -l quiet -d 'nada en la salida estándar'
 
-# join, info and verify take a part 0
+# join, info and verify take a part 0: offer folders, to walk into, and files ending in ".0"
+function __zelvo_cli_part0s
+    set -l token (commandline -ct)
+    for folder in $token*/
+        printf '%s\n' $folder
+    end
+    for part in $token*.0
+        test -f $part; and printf '%s\n' $part
+    end
+end
 set -l readers "__fish_seen_subcommand_from join info verify"
-complete -c zelvo-cli -n $readers -k -x -a '(__fish_complete_suffix .0)'
+complete -c zelvo-cli -n $readers -x -a '(__zelvo_cli_part0s)'
 complete -c zelvo-cli -n "__fish_seen_subcommand_from join" -s d -l dest -x -a '(__fish_complete_directories)' -d 'carpeta del archivo reconstruido'
 complete -c zelvo-cli -n "__fish_seen_subcommand_from join verify" -l check-crc -d 'comprueba el CRC-32 (por omisión)'
 complete -c zelvo-cli -n "__fish_seen_subcommand_from join verify" -l no-check-crc -d 'no comprueba el CRC-32'

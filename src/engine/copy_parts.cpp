@@ -19,16 +19,18 @@ namespace {
 
 constexpr int kChecksPerCycle = 3;
 
-enum class Medium { present, cancelled };
+enum class Medium { present, cancelled, missing };
 
 // Waits until part k exists: two prompts to put the medium back, then the question whether to
 // cancel; No starts a new cycle. Both name the part. The question's default is No, so a user who
-// answers each prompt with Enter never gives the join up unawares.
+// answers each prompt with Enter never gives the join up unawares. Missing at once when nobody is
+// there to be asked.
 Medium waitForPart(WindowServices& services, const std::string& base, int k) {
     const std::string part = PartPath(base, k);
     for (;;) {
         for (int tries = 1; tries <= kChecksPerCycle; ++tries) {
             if (PartPresent(base, k)) return Medium::present;
+            if (!services.canWaitForMedium()) return Medium::missing;
             if (tries < kChecksPerCycle)
                 services.showMessage(MessageKind::insertMedium, texts::InsertMedium(part), BoxButtons::ok,
                                      BoxIcon::information, texts::kMakerTitle);
@@ -55,7 +57,9 @@ public:
         Outcome copied = copyWhole(part, headerLength);
         for (int k = 1; k <= n && copied.good(); ++k) {
             services_.handlePendingEvents();
-            if (waitForPart(services_, base, k) == Medium::cancelled) return Outcome::cancelled();
+            const Medium medium = waitForPart(services_, base, k);
+            if (medium == Medium::cancelled) return Outcome::cancelled();
+            if (medium == Medium::missing) return Outcome::failed(texts::MissingPart(PartPath(base, k)));
             if ((error = part.openRegularForReading(PartPath(base, k)))) return Outcome::failed(error->text());
             copied = copyWhole(part, 0);
         }

@@ -23,6 +23,7 @@ std::string sentence(FileError::Action action, const std::string& path) {
     case FileError::Action::write: return "No se puede escribir el archivo " + name;
     case FileError::Action::close: return "No se puede cerrar el archivo " + name;
     case FileError::Action::remove: return "No se puede borrar el archivo " + name;
+    case FileError::Action::lock: return "No se puede bloquear la carpeta " + name;
     }
     return name;
 }

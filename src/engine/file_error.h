@@ -8,7 +8,7 @@
 namespace zelvo {
 
 struct FileError {
-    enum class Action { open, notRegular, create, replace, read, shortened, write, close, remove };
+    enum class Action { open, notRegular, create, replace, read, shortened, write, close, remove, lock };
 
     Action action;
     std::string path;

@@ -13,10 +13,9 @@ namespace zelvo {
 
 namespace {
 
-// Entries that an output must replace rather than open: links of either kind, pipes, sockets.
-bool isReplacedNotTruncated(const struct stat& entry) {
-    return S_ISLNK(entry.st_mode) || S_ISFIFO(entry.st_mode) || S_ISSOCK(entry.st_mode) ||
-           (S_ISREG(entry.st_mode) && entry.st_nlink > 1);
+std::optional<std::int64_t> regularLength(const struct stat& info) {
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_size);
 }
 
 // The process's umask, read without changing it (the calls that set it would race with nothing
@@ -124,6 +123,14 @@ FileResult OpenFile::openRegularForReading(const std::string& path) {
     return std::nullopt;
 }
 
+FileResult OpenFile::duplicate(int fd, const std::string& name) {
+    if (fd_ >= 0) ::close(fd_);
+    path_ = name;
+    fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) return LastError(FileError::Action::open, name);
+    return std::nullopt;
+}
+
 FileResult OpenFile::createExclusive(const std::string& path, mode_t mode) {
     if (fd_ >= 0) ::close(fd_);
     path_ = path;
@@ -178,16 +185,6 @@ FileResult OpenFile::commitTemporary(const std::string& finalPath, bool replace)
 void OpenFile::discardTemporary() {
     if (!temporaryName_.empty()) ::unlink(temporaryName_.c_str());
     temporaryName_.clear();
-}
-
-FileResult OpenFile::createForWriting(const std::string& path) {
-    // A link or a pipe at path is replaced by a new file, never written through: truncating a
-    // hard link, or following a symbolic link, would damage a file outside the chosen folder,
-    // and opening a named pipe would wait for ever.
-    struct stat existing {};
-    if (::lstat(path.c_str(), &existing) == 0 && isReplacedNotTruncated(existing) && ::unlink(path.c_str()) != 0)
-        return LastError(FileError::Action::replace, path);
-    return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, FileError::Action::create);
 }
 
 FileResult OpenFile::close() {
@@ -247,10 +244,16 @@ FileResult writeFullyAt(OpenFile& file, const void* buffer, std::size_t length, 
     return std::nullopt;
 }
 
-std::int64_t FileLength(const std::string& path) {
+std::optional<std::int64_t> RegularFileLength(const std::string& path) {
     struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-    return static_cast<std::int64_t>(info.st_size);
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return regularLength(info);
+}
+
+std::optional<std::int64_t> RegularFileLength(const OpenFile& file) {
+    struct stat info {};
+    if (::fstat(file.fd(), &info) != 0) return std::nullopt;
+    return regularLength(info);
 }
 
 }  // namespace zelvo

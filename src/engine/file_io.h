@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -35,6 +36,9 @@ public:
     // a device or a pipe at path is refused (EINVAL for a kind that is not a file, ELOOP for a
     // link), so that an input never leads the program to another file or hangs it.
     FileResult openRegularForReading(const std::string& path);
+    // Takes a duplicate of the open descriptor fd (standard input or output, say), which name
+    // names in texts; fd itself stays open and untouched.
+    FileResult duplicate(int fd, const std::string& name);
     // Creates path as a new file with the permission bits mode (less the umask); fails with
     // EEXIST when anything, a link included, already stands there.
     FileResult createExclusive(const std::string& path, mode_t mode);
@@ -48,9 +52,6 @@ public:
     FileResult commitTemporary(const std::string& finalPath, bool replace);
     // Removes a temporary file that was never committed (an unnamed one goes with its close).
     void discardTemporary();
-    // Creates path empty for writing. A link (symbolic or hard) or a pipe already there is
-    // removed first, so nothing is written through it; a plain file is truncated.
-    FileResult createForWriting(const std::string& path);
 
     // Closes the file and reports a failed close (never retried). Nothing to do when not open.
     FileResult close();
@@ -79,8 +80,10 @@ FileResult writeFully(OpenFile& file, const void* buffer, std::size_t length);
 // Writes all length bytes at offset without moving the file's offset.
 FileResult writeFullyAt(OpenFile& file, const void* buffer, std::size_t length, std::int64_t offset);
 
-// The length of the file, or -1 when it cannot be read.
-std::int64_t FileLength(const std::string& path);
+// The length of a regular file, named by path (links followed) or open; nothing when it is not
+// a regular file or cannot be looked at.
+std::optional<std::int64_t> RegularFileLength(const std::string& path);
+std::optional<std::int64_t> RegularFileLength(const OpenFile& file);
 
 // The failure of an action on path with the current errno, for callers that detect it themselves.
 FileError LastError(FileError::Action action, const std::string& path);

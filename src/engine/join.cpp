@@ -37,21 +37,14 @@ std::string chooseFolder(WindowServices& services, const std::string& part0Path,
     return folder;
 }
 
-// Whether two paths name the same entry (device and inode), links followed.
-bool sameEntry(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
 // The refusal when the rebuilt file would be one of the parts the join reads: the same name in
 // the same folder, however either is spelled, or the same file under another name.
 std::string checkRebuiltIsNoPart(const std::string& rebuiltPath, const std::string& base) {
-    const bool sameFolder = sameEntry(FolderOf(rebuiltPath), FolderOf(base));
+    const bool sameFolder = SameFile(FolderOf(rebuiltPath), FolderOf(base));
     const std::string rebuiltName = FileNameOf(rebuiltPath);
-    for (int k = 0; k <= kHighestPartNumber; ++k) {
+    for (int k = 0; k < kMostParts; ++k) {
         const std::string part = PartPath(base, k);
-        if ((sameFolder && rebuiltName == FileNameOf(part)) || sameEntry(rebuiltPath, part))
+        if ((sameFolder && rebuiltName == FileNameOf(part)) || SameFile(rebuiltPath, part))
             return "El archivo a recrear [" + rebuiltPath + "] es una de las partes que debo leer." +
                    "\r\nElija otra carpeta de destino.";
     }
@@ -73,19 +66,13 @@ bool confirmOverwrite(WindowServices& services, const std::string& name) {
     return answer == Answer::yes;
 }
 
-// The length of an open file, or -1 when it cannot be read.
-std::int64_t lengthOf(const OpenFile& file) {
-    struct stat info {};
-    return ::fstat(file.fd(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
-}
-
 // The checks after the copy: the length, then the CRC-32 that part 0 records when the check is
 // wanted (crcCompared tells the caller it was made and passed). A set cut without one has
 // nothing to compare; the user who asked for the check is told.
 std::string checkRebuiltFile(WindowServices& services, const OpenFile& rebuilt, const PartHeader& header,
                              std::uint32_t crc, bool& crcCompared) {
     crcCompared = false;
-    std::string error = CheckRebuiltLength(lengthOf(rebuilt), header.size);
+    std::string error = CheckRebuiltLength(RegularFileLength(rebuilt).value_or(-1), header.size);
     if (!error.empty()) return error;
     if (header.crcField >= kLowestCrcField) {
         if (!CrcCheckWanted(services)) return "";
@@ -154,7 +141,9 @@ JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request) {
 
     std::string folder = chooseFolder(services, part0, error);
     if (!error.empty()) return joinOutcome(Outcome::refused(error));
-    const std::string rebuiltPath = folder + header->name;
+    const std::optional<std::string> fileName = services.fileNameFor(header->name);
+    if (!fileName) return joinOutcome(Outcome::refused(texts::NameNotWritableHere(header->name)));
+    const std::string rebuiltPath = folder + *fileName;
     error = checkRebuiltIsNoPart(rebuiltPath, base);
     if (!error.empty()) return joinOutcome(Outcome::refused(error), rebuiltPath);
     // A link or pipe at the name counts too: the join replaces it only when the user agrees.
@@ -181,11 +170,12 @@ JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request) {
     return finishJoin(services, outcome, true);
 }
 
-std::vector<std::string> DeleteParts(const std::string& base, int highestPart) {
-    std::vector<std::string> kept;
+std::vector<FileError> DeleteParts(const std::string& base, int highestPart) {
+    std::vector<FileError> kept;
     for (int i = 0; i <= highestPart; ++i) {
         std::string path = PartPath(base, i);
-        if (FileExists(path) && !RemoveFile(path)) kept.push_back(path);
+        if (!FileExists(path)) continue;
+        if (FileResult error = RemoveFile(path)) kept.push_back(*error);
     }
     return kept;
 }

@@ -20,7 +20,7 @@ namespace zelvo {
 JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request);
 
 // Deletes base + "." + i for i = 0 .. highestPart where it exists; returns the parts that exist
-// but could not be deleted.
-std::vector<std::string> DeleteParts(const std::string& base, int highestPart);
+// but could not be deleted, each with the system's reason.
+std::vector<FileError> DeleteParts(const std::string& base, int highestPart);
 
 }  // namespace zelvo

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_error.h"
 #include "engine/texts.h"
 
 namespace zelvo {
@@ -29,6 +30,9 @@ struct SplitRequest {
     std::string destinationFolder;  // with or without a final "/"
     std::string baseName;           // the parts are baseName.0, baseName.1, ...
     std::int64_t partSize = 0;
+    // The name part 0 records, in UTF-8; empty for the source's own (HeaderNameOf). A front end
+    // that knows the name's character set gives it decoded.
+    std::string headerName = {};
 };
 
 // The file a split read, as it was when the split began: device and inode name the file, length
@@ -57,7 +61,7 @@ struct JoinRequest {
 
 struct JoinOutcome : Outcome {
     std::string rebuiltPath;              // where the original was rebuilt, once known
-    std::vector<std::string> partsKept;   // parts a good join was asked to delete but could not
+    std::vector<FileError> partsKept;     // parts a good join was asked to delete but could not, and why
 };
 
 }  // namespace zelvo

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/file_io.h"
+#include "engine/path_helpers.h"
 #include "engine/windows1252.h"
 
 namespace zelvo {
@@ -26,14 +27,6 @@ std::optional<std::int64_t> parseSizeField(const std::string& field) {
     }
     if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
     return static_cast<std::int64_t>(value);
-}
-
-// A name field names the rebuilt file inside the chosen folder: it must be a plain, non-blank
-// file name.
-bool isPlainFileName(const std::string& field) {
-    if (field.find_first_not_of(' ') == std::string::npos) return false;
-    if (field == "." || field == "..") return false;
-    return field.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 std::int32_t littleEndianInt32(const std::string& bytes, std::size_t offset) {
@@ -95,7 +88,7 @@ std::optional<PartHeader> ParsePartHeader(const std::string& firstBytes) {
     std::string name = field(0);
     auto size = parseSizeField(field(1));
     auto partSize = parseSizeField(field(2));
-    if (!isPlainFileName(name) || !size || !partSize) return std::nullopt;
+    if (!IsPlainFileName(name) || !size || !partSize) return std::nullopt;
 
     PartHeader header;
     header.crcField = littleEndianInt32(text, static_cast<std::size_t>(kCrcFieldOffset));

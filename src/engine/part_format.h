@@ -27,8 +27,8 @@ inline constexpr std::int64_t kCrcFieldOffset = 5;
 // The CRC field of a set cut without a checksum; readers take anything below 700 as "none".
 inline constexpr std::int32_t kNoCrcField = 7;
 inline constexpr std::int32_t kLowestCrcField = 700;
-// Part numbers run from 0 to this; a set has at most 1000 files.
-inline constexpr int kHighestPartNumber = 999;
+// A set has at most this many parts, numbered from 0 to kMostParts - 1.
+inline constexpr int kMostParts = 1000;
 
 // Part k of a set: base + "." + k, k in decimal without leading zeros.
 std::string PartPath(const std::string& base, int k);

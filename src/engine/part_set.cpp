@@ -17,13 +17,13 @@ namespace {
 
 constexpr int kAbsencesThatEndTheSet = 5;
 
-// The entry at path must be a regular file of its own: absent gives the missing-part text,
-// anything else the text that it is not a file.
-std::string checkPartEntry(const std::string& path) {
+// The entry at path must be a regular file of its own: absent gives the missing-part problem,
+// anything else the problem that it is not a file.
+SetCheck checkPartEntry(const std::string& path) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return texts::MissingPart(path);
-    if (!S_ISREG(info.st_mode)) return FileError{FileError::Action::notRegular, path}.text();
-    return "";
+    if (::lstat(path.c_str(), &info) != 0) return {SetProblem::missingPart, texts::MissingPart(path)};
+    if (!S_ISREG(info.st_mode)) return {SetProblem::notRegular, FileError{FileError::Action::notRegular, path}.text()};
+    return {};
 }
 
 // The data bytes part k must hold in a set of n + 1 parts.
@@ -90,28 +90,36 @@ int LastPartNumber(const PartHeader& header) {
     if (header.partSize <= 0 || header.size < 0) return -1;
     if (header.size <= header.partSize) return 0;
     const std::int64_t last = (header.size - 1) / header.partSize;
-    return last > kHighestPartNumber ? -1 : static_cast<int>(last);
+    return last >= kMostParts ? -1 : static_cast<int>(last);
 }
 
-std::string CheckWholeSet(const std::string& base, const PartHeader& header, int& n) {
-    n = LastPartNumber(header);
-    if (n < 0) return texts::kCorruptPart0;
+SetCheck CheckSet(const std::string& base, const PartHeader& header) {
+    const int n = LastPartNumber(header);
+    const auto problem = [n](SetProblem kind, std::string text) { return SetCheck{kind, std::move(text), n}; };
+    if (n < 0) return problem(SetProblem::corruptHeader, texts::kCorruptPart0);
     // A set a split is still writing is incomplete however it looks at this moment.
     if (PartSetBeingWritten(base))
-        return "Un corte está escribiendo ahora las partes [" + PartPath(base, 0) + "].\r\n\r\n"
-               "Espere a que termine antes de pegarlas.";
+        return problem(SetProblem::beingWritten, "Un corte está escribiendo ahora las partes [" + PartPath(base, 0) +
+                                                     "].\r\n\r\nEspere a que termine antes de pegarlas.");
     for (int k = 1; k <= n; ++k) {
-        std::string error = checkPartEntry(PartPath(base, k));
-        if (!error.empty()) return error;
+        SetCheck entry = checkPartEntry(PartPath(base, k));
+        if (entry.problem != SetProblem::none) return problem(entry.problem, std::move(entry.text));
     }
     for (int k = 0; k <= n; ++k) {
         const std::string path = PartPath(base, k);
         const std::int64_t offset = k == 0 ? header.headerLength : 0;
-        const std::int64_t length = FileLength(path);
-        if (length < 0) return texts::MissingPart(path);
-        if (length - offset != expectedDataLength(header, n, k)) return texts::WrongPartLength(path, length);
+        const std::optional<std::int64_t> length = RegularFileLength(path);
+        if (!length) return problem(SetProblem::missingPart, texts::MissingPart(path));
+        if (*length - offset != expectedDataLength(header, n, k))
+            return problem(SetProblem::wrongLength, texts::WrongPartLength(path, *length));
     }
-    return "";
+    return problem(SetProblem::none, "");
+}
+
+std::string CheckWholeSet(const std::string& base, const PartHeader& header, int& n) {
+    SetCheck check = CheckSet(base, header);
+    n = check.lastPart;
+    return std::move(check.text);
 }
 
 bool PartPresent(const std::string& base, int k) { return FileExists(PartPath(base, k)); }
@@ -119,7 +127,7 @@ bool PartPresent(const std::string& base, int k) { return FileExists(PartPath(ba
 int CountDataParts(const std::string& base) {
     int found = 0;
     int absent = 0;
-    for (int k = 1; k <= kHighestPartNumber; ++k) {
+    for (int k = 1; k < kMostParts; ++k) {
         if (PartPresent(base, k)) {
             ++found;
         } else if (++absent == kAbsencesThatEndTheSet) {
@@ -175,15 +183,24 @@ Outcome ClearOlderParts(const std::string& base, int lastPart) {
 
 std::optional<PartSetReport> InspectPartSet(const std::string& part0Path) {
     if (!CheckPart0(part0Path).empty()) return std::nullopt;
-    auto header = ReadPartHeader(part0Path);
-    if (!header) return std::nullopt;
     const std::string base = PartSetBase(part0Path);
     PartSetReport report;
-    report.header = *header;
-    int n = 0;
-    report.problem = CheckWholeSet(base, *header, n);
-    report.partsFound = CountDataParts(base) + 1;
-    report.partsExpected = n + 1;
+    report.header = ReadPartHeader(part0Path);
+    if (!report.header) {
+        report.status = SetProblem::corruptHeader;
+        report.problem = texts::kCorruptPart0;
+        report.partsFound = CountDataParts(base) + 1;
+        return report;
+    }
+    const SetCheck check = CheckSet(base, *report.header);
+    report.status = check.problem;
+    report.problem = check.text;
+    if (check.lastPart < 0) {
+        report.partsFound = CountDataParts(base) + 1;
+        return report;
+    }
+    report.partsExpected = check.lastPart + 1;
+    for (int k = 0; k <= check.lastPart; ++k) report.partsFound += PartPresent(base, k) ? 1 : 0;
     return report;
 }
 

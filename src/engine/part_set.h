@@ -28,10 +28,24 @@ std::string CheckPart0(const std::string& part0Path);
 // below, a negative size, more than 1000 parts).
 int LastPartNumber(const PartHeader& header);
 
-// The whole set checked against part 0's header before anything is written or deleted: not a
-// set a split is still writing, parts 1 to n present and regular files (the missing-part text for the first missing number), part 0
-// holding partSize data bytes (size when n is 0), parts 1 to n−1 exactly partSize bytes, part n
-// the rest (the wrong-length text for the first wrong part). Sets n. Empty when it passes.
+// Why a set cannot be joined as it stands; none when it can. Front ends (info's status) decide by
+// this, never by the text that rides along.
+enum class SetProblem { none, corruptHeader, beingWritten, missingPart, notRegular, wrongLength };
+
+struct SetCheck {
+    SetProblem problem = SetProblem::none;
+    std::string text;   // the text a join gives for the problem; empty when there is none
+    int lastPart = -1;  // n, the last part's number; -1 when the header describes no set
+};
+
+// The whole set checked against part 0's header before anything is written or deleted: sizes
+// that describe a set, not a set a split is still writing, parts 1 to n present and regular files
+// (the missing-part text for the first missing number), part 0 holding partSize data bytes (size
+// when n is 0), parts 1 to n−1 exactly partSize bytes, part n the rest (the wrong-length text for
+// the first wrong part).
+SetCheck CheckSet(const std::string& base, const PartHeader& header);
+
+// CheckSet's text alone; sets n.
 std::string CheckWholeSet(const std::string& base, const PartHeader& header, int& n);
 
 // base of a part set: part 0's path without its final ".0".
@@ -56,11 +70,18 @@ Outcome ClearOlderParts(const std::string& base, int lastPart);
 
 // What is on disk for a part set, without writing anything, as `info` shows it.
 struct PartSetReport {
-    PartHeader header;
-    int partsFound = 0;      // part files present, part 0 included
-    int partsExpected = 0;   // ceiling(size / partSize), 1 for an empty file
+    // Part 0's header; nothing when it cannot be read (status corruptHeader).
+    std::optional<PartHeader> header;
+    // The parts present among the numbers the header names (0 to n), so that it reaches
+    // partsExpected exactly when no part is missing. When the header describes no set, the parts
+    // present among 0 to 999, probing in order up to the fifth absent number.
+    int partsFound = 0;
+    // ceiling(size / partSize), 1 for an empty file; nothing when the header describes no set.
+    std::optional<int> partsExpected;
+    SetProblem status = SetProblem::none;
     std::string problem;     // empty when the set is whole; else the text a join would give
 };
+// Nothing only when part0Path fails CheckPart0 (not a ".0" path, absent, not a regular file).
 std::optional<PartSetReport> InspectPartSet(const std::string& part0Path);
 
 // Every check of the join (part 0, its header, the whole set, and the CRC-32 when one is

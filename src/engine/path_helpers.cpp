@@ -6,13 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/file_io.h"
+
 namespace zelvo {
 
 namespace {
-
-std::string::size_type lastSeparator(const std::string& path) {
-    return path.find_last_of("/\\");
-}
 
 // Creates a probe file exclusively and removes it again; false when it could not be created.
 bool createAndRemoveProbe(const std::string& probePath) {
@@ -35,22 +33,26 @@ bool createAndRemoveUniqueProbe(const std::string& folder) {
 
 }  // namespace
 
-bool FileExists(const std::string& path) {
-    if (path.empty()) return false;
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool FileExists(const std::string& path) { return RegularFileLength(path).has_value(); }
 
-std::string FileNameOf(const std::string& path) {
-    auto separator = lastSeparator(path);
-    if (separator == std::string::npos) return "";
-    return path.substr(separator + 1);
-}
+std::string FileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::string FolderOf(const std::string& path) {
-    auto separator = lastSeparator(path);
-    if (separator == std::string::npos) return "";
-    return path.substr(0, separator + 1);
+    const auto separator = path.rfind('/');
+    return separator == std::string::npos ? "./" : path.substr(0, separator + 1);
+}
+
+bool IsPlainFileName(const std::string& name) {
+    if (name.find_first_not_of(' ') == std::string::npos) return false;
+    if (name == "." || name == "..") return false;
+    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {}, second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && SameFile(first, second);
 }
 
 bool CanWriteFolder(const std::string& folder) {
@@ -67,8 +69,9 @@ bool EntryExists(const std::string& path) {
     return !path.empty() && ::lstat(path.c_str(), &info) == 0;
 }
 
-bool RemoveFile(const std::string& path) {
-    return !path.empty() && ::unlink(path.c_str()) == 0;
+FileResult RemoveFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) return LastError(FileError::Action::remove, path);
+    return std::nullopt;
 }
 
 SourceState SourceStateOf(const struct stat& info) {
@@ -83,16 +86,22 @@ SourceState SourceStateOf(const struct stat& info) {
 
 SourceRemoval RemoveSourceAfterSplit(const std::string& source, const std::string& partsFolder,
                                      const SourceState& splitState) {
+    const auto failed = [](FileError::Action action, const std::string& path) {
+        return SourceRemoval{SourceRemovalKind::failed, LastError(action, path)};
+    };
     int folder = ::open(partsFolder.empty() ? "." : partsFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return SourceRemoval::failed;
+    if (folder < 0) return failed(FileError::Action::open, partsFolder);
     bool flushed = ::syncfs(folder) == 0;
+    const int flushError = errno;
     ::close(folder);
-    if (!flushed) return SourceRemoval::failed;
+    if (!flushed) return {SourceRemovalKind::failed, FileError{FileError::Action::write, partsFolder, flushError}};
     // Looked at as late as possible, right before the deletion.
     struct stat now {};
-    if (::stat(source.c_str(), &now) != 0) return errno == ENOENT ? SourceRemoval::changed : SourceRemoval::failed;
-    if (!(SourceStateOf(now) == splitState)) return SourceRemoval::changed;
-    return RemoveFile(source) ? SourceRemoval::removed : SourceRemoval::failed;
+    if (::stat(source.c_str(), &now) != 0)
+        return errno == ENOENT ? SourceRemoval{SourceRemovalKind::changed, {}} : failed(FileError::Action::read, source);
+    if (!(SourceStateOf(now) == splitState)) return {SourceRemovalKind::changed, {}};
+    if (FileResult error = RemoveFile(source)) return {SourceRemovalKind::failed, error};
+    return {};
 }
 
 }  // namespace zelvo

@@ -1,6 +1,7 @@
 #include "engine/split.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -23,19 +24,13 @@ namespace zelvo {
 
 namespace {
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // The refusal when one of base.0 .. base.999 is the source itself, which the clearing or the
 // writing would destroy.
-std::string checkSourceIsNoPart(const std::string& source, const std::string& base) {
-    struct stat sourceInfo {};
-    if (::stat(source.c_str(), &sourceInfo) != 0) return LastError(FileError::Action::read, source).text();
-    for (int k = 0; k <= kHighestPartNumber; ++k) {
+std::string checkSourceIsNoPart(const struct stat& sourceInfo, const std::string& base) {
+    for (int k = 0; k < kMostParts; ++k) {
         struct stat partInfo {};
         std::string part = PartPath(base, k);
-        if (::stat(part.c_str(), &partInfo) == 0 && sameFile(sourceInfo, partInfo))
+        if (::stat(part.c_str(), &partInfo) == 0 && SameFile(sourceInfo, partInfo))
             return "El archivo a cortar no puede ser una de sus propias partes:\r\n" + part +
                    "\r\n\r\nElija otro nombre o carpeta de destino.";
     }
@@ -108,18 +103,6 @@ private:
     int partsWritten_ = 0;
 };
 
-// The name part 0's header records: the source's own file name (after its last "/", blanks
-// trimmed), with "_" for every "\", which readers would take as a folder separator.
-std::string headerNameOf(const std::string& source) {
-    // A bare file name has no separator; its name is taken from the absolute path.
-    std::error_code ignored;
-    std::string path = std::filesystem::absolute(source, ignored).string();
-    if (path.empty()) path = source;
-    std::string name = TrimBlanks(path.substr(path.rfind('/') + 1));
-    std::replace(name.begin(), name.end(), '\\', '_');
-    return name;
-}
-
 // The refusal when the name of the last part is longer than the destination's file system
 // allows: caught before anything is written, not after the parts whose names still fit.
 std::string checkPartNameLength(const std::string& base, int lastPart) {
@@ -137,12 +120,12 @@ std::string checkPartNameLength(const std::string& base, int lastPart) {
 // The refusals that must come before anything is deleted, beyond those of the part-count rule:
 // a header the join could not read (a blank name, or one too long for the first 280 bytes), a
 // part name that is the source itself, and part names too long for the destination.
-std::string checkBeforeClearing(const std::string& source, const std::string& base, int lastPart,
+std::string checkBeforeClearing(const struct stat& sourceInfo, const std::string& base, int lastPart,
                                 const std::string& name, const std::string& header) {
     if (!ParsePartHeader(header))
         return "El nombre del archivo [" + name + "] no cabe en la cabecera de la parte 0 "
                "(es demasiado largo o esta en blanco).\r\nRenombre el archivo antes de cortarlo.";
-    std::string refusal = checkSourceIsNoPart(source, base);
+    std::string refusal = checkSourceIsNoPart(sourceInfo, base);
     return refusal.empty() ? checkPartNameLength(base, lastPart) : refusal;
 }
 
@@ -152,19 +135,25 @@ std::string checkLengths(std::int64_t partSize, std::int64_t sourceLength) {
     return "";
 }
 
-// Opens the source for the copy and notes what it is: info tells, at the end, whether it may
-// be deleted, and gives the parts their permission bits.
-FileResult openSource(const std::string& path, OpenFile& source, struct stat& info) {
-    if (FileResult error = source.openForReading(path)) return error;
-    if (::fstat(source.fd(), &info) != 0) return LastError(FileError::Action::read, path);
-    return std::nullopt;
+// Opens the source once, before any check, and notes what it is: info gives its length, tells
+// whether a part name is the source, gives the parts their permission bits and, at the end,
+// whether the source may be deleted. Anything but a regular file is refused as missing.
+Outcome openSource(const std::string& path, OpenFile& source, struct stat& info) {
+    if (FileResult error = source.openForReading(path)) {
+        if (error->number == ENOENT || error->number == ENOTDIR) return Outcome::refused(texts::kSourceMissing);
+        return Outcome::failed(error->text());
+    }
+    if (::fstat(source.fd(), &info) != 0) return Outcome::failed(LastError(FileError::Action::read, path).text());
+    if (!S_ISREG(info.st_mode)) return Outcome::refused(texts::kSourceMissing);
+    return {};
 }
 
 // Checks, clears and creates part 0 while holding the destination folder's lock, then locks
 // part 0 for the whole split: a second split of this set is refused, and splits of other base
 // names into the folder wait only for this step.
 Outcome prepareFirstPart(const std::string& base, int lastPart, mode_t mode, OpenFile& part0) {
-    FolderLock folderLock(base.substr(0, base.rfind('/') + 1));
+    FolderLock folderLock;
+    if (FileResult error = folderLock.lock(FolderOf(base))) return Outcome::failed(error->text());
     const std::string part0Path = PartPath(base, 0);
     if (PartSetBeingWritten(base))
         return Outcome::refused("Otro corte está escribiendo ahora las partes [" + part0Path +
@@ -178,14 +167,25 @@ Outcome prepareFirstPart(const std::string& base, int lastPart, mode_t mode, Ope
 
 }  // namespace
 
+std::string HeaderNameOf(const std::string& source) {
+    // A bare file name has no separator; its name is taken from the absolute path.
+    std::error_code ignored;
+    std::string path = std::filesystem::absolute(source, ignored).string();
+    if (path.empty()) path = source;
+    std::string name = TrimBlanks(FileNameOf(path));
+    std::replace(name.begin(), name.end(), '\\', '_');
+    return name;
+}
+
 SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {
     cancelRequested = false;
-    if (!FileExists(request.source)) return {Outcome::refused(texts::kSourceMissing)};
+    OpenFile source;
+    struct stat sourceInfo {};
+    if (Outcome opened = openSource(request.source, source, sourceInfo); !opened.good()) return {opened};
     const std::int64_t partSize = request.partSize;
     // A negative size would never advance the copy.
     if (partSize <= 0) return {Outcome::refused(texts::kWrongSize)};
-    std::int64_t sourceLength = FileLength(request.source);
-    if (sourceLength < 0) return {Outcome::failed(LastError(FileError::Action::read, request.source).text())};
+    const auto sourceLength = static_cast<std::int64_t>(sourceInfo.st_size);
     std::string refusal = checkLengths(partSize, sourceLength);
     if (!refusal.empty()) return {Outcome::refused(refusal)};
     SplitOutcome outcome;
@@ -194,16 +194,13 @@ SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {
     std::string folder = request.destinationFolder;
     if (folder.empty() || folder.back() != '/') folder += '/';
     const std::string base = folder + request.baseName;
-    if (sourceLength / partSize >= kHighestPartNumber + 1) return {Outcome::refused(texts::kTooManyParts)};
+    if (sourceLength / partSize >= kMostParts) return {Outcome::refused(texts::kTooManyParts)};
 
-    const std::string name = headerNameOf(request.source);
+    const std::string name = request.headerName.empty() ? HeaderNameOf(request.source) : request.headerName;
     const std::string header = BuildPartHeader(kNoCrcField, name, sourceLength, partSize);
     const int lastPart = static_cast<int>((sourceLength - 1) / partSize);
-    refusal = checkBeforeClearing(request.source, base, lastPart, name, header);
+    refusal = checkBeforeClearing(sourceInfo, base, lastPart, name, header);
     if (!refusal.empty()) return {Outcome::refused(refusal)};
-    OpenFile source;
-    struct stat sourceInfo {};
-    if (FileResult error = openSource(request.source, source, sourceInfo)) return {Outcome::failed(error->text())};
     // Parts are never more readable than their source; the umask may narrow them further.
     const mode_t partMode = sourceInfo.st_mode & 0777;
     OpenFile part0;
@@ -220,8 +217,6 @@ SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {
 
     outcome.partCount = splitter.partsWritten();
     outcome.source = SourceStateOf(sourceInfo);
-    // What the parts hold: a source whose length moved since it was measured is not this one.
-    outcome.source.length = sourceLength;
     outcome.crcNotRecordable = withCrc && splitter.crcField() < kLowestCrcField;
     services.setBusyPointer(false);
     outcome.endTime = std::time(nullptr);

@@ -22,4 +22,8 @@ namespace zelvo {
 // written so far stay on disk.
 SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request);
 
+// The name part 0's header records for source: its own file name (after its last "/", blanks
+// trimmed), with "_" for every "\", which readers would take as a folder separator.
+std::string HeaderNameOf(const std::string& source);
+
 }  // namespace zelvo

@@ -9,13 +9,21 @@
 
 namespace zelvo {
 
-FolderLock::FolderLock(const std::string& folder) {
+namespace {
+
+bool locksNotKept(int number) { return number == ENOLCK || number == EOPNOTSUPP; }
+
+}  // namespace
+
+FileResult FolderLock::lock(const std::string& folder) {
     fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) return;
+    if (fd_ < 0) return LastError(FileError::Action::lock, folder);
     int result = 0;
     do {
         result = ::flock(fd_, LOCK_EX);
     } while (result != 0 && errno == EINTR);
+    if (result != 0 && !locksNotKept(errno)) return LastError(FileError::Action::lock, folder);
+    return std::nullopt;
 }
 
 FolderLock::~FolderLock() {

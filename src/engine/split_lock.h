@@ -10,15 +10,18 @@
 
 namespace zelvo {
 
-// An exclusive lock on a folder, held while the object lives; waits for another holder to let
-// go. Holds nothing where the folder cannot be opened (the steps after it then fail with their
-// own texts) or its file system keeps no locks.
+// An exclusive lock on a folder, held from lock() while the object lives.
 class FolderLock {
 public:
-    explicit FolderLock(const std::string& folder);
+    FolderLock() = default;
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
+
+    // Takes the lock, waiting for another holder to let go. A folder that cannot be opened or
+    // locked comes back with the system's reason; where its file system keeps no locks, nothing
+    // is held and nothing is reported.
+    FileResult lock(const std::string& folder);
 
 private:
     int fd_ = -1;

@@ -20,6 +20,12 @@ std::string MediumNotFound(const std::string& partPath) {
            "]\r\n\r\n¿Desea cancelar la operación?";
 }
 
+std::string NameNotWritableHere(const std::string& name) {
+    return "El nombre [" + name + "] guardado en la parte 0 no se puede escribir con la codificación de "
+           "caracteres de este sistema, y no lo cambio por otro.\r\n\r\n"
+           "Pegue el juego con una configuración regional UTF-8 (por ejemplo, LC_ALL=C.UTF-8).";
+}
+
 std::string MissingPart(const std::string& path) {
     return "Lo siento, NO puedo hallar el archivo [" + path + "] \r\nLa operacion se cancelara ......";
 }

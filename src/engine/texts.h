@@ -55,6 +55,8 @@ std::string MediumNotFound(const std::string& partPath);
 
 std::string OverwriteQuestion(const std::string& name);
 std::string MissingPart(const std::string& path);
+// The name a header records has a character the file names of this system cannot hold.
+std::string NameNotWritableHere(const std::string& name);
 std::string WrongPartLength(const std::string& path, std::int64_t length);
 // The length check of a rebuilt file of actualLength bytes that should have expectedLength.
 std::string WrongRebuiltLength(std::int64_t actualLength, std::int64_t expectedLength);

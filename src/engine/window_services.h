@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zelvo {
@@ -63,6 +64,16 @@ public:
 
     // The folder browser rooted at the top of the file system; an empty text when cancelled.
     virtual std::string browseForFolder(const std::string& title) = 0;
+
+    // Whether someone is there to put back the medium of a part that vanished during a join. When
+    // nobody is (a terminal program without a terminal), the join fails at once naming the part
+    // instead of asking.
+    virtual bool canWaitForMedium() { return true; }
+
+    // The file name under which the join writes a file whose header records name (UTF-8), as the
+    // front end's file names are encoded; nothing when name cannot be written so, and the join
+    // refuses rather than write another name.
+    virtual std::optional<std::string> fileNameFor(const std::string& name) { return name; }
 
     // The state of a panel option, read when the engine's step needs it.
     virtual bool option(EngineOption which) = 0;

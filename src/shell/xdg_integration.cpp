@@ -49,7 +49,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 // Writes content into a new temporary file beside path and renames it over path.
 bool ReplaceAtomically(const std::string& path, const std::string& content, mode_t mode) {
     const fs::path target(path);
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"));
+    std::string pattern = target.parent_path() / ('.' + target.filename().string() + ".XXXXXX");
     const int fd = mkstemp(pattern.data());
     if (fd < 0) return false;
     std::FILE* file = fdopen(fd, "wb");

@@ -41,14 +41,6 @@ namespace {
 
 const QColor kTileColour(0, 109, 170);
 
-// Trims blanks (not other white space) at both ends, as the program's texts are trimmed.
-QString trimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ') ++first;
-    while (last > first && text[last - 1] == u' ') --last;
-    return text.mid(first, last - first);
-}
 
 QLabel* makeImage(QWidget* parent, const QString& name, const QPixmap& picture, const QRect& place) {
     auto* image = new QLabel(parent);
@@ -258,7 +250,7 @@ void FrmMain::cmd_cortar_Click() {
     ocultaCajas();
     Fra_cortar->choosePresetSize();
     txtSFName_Click();
-    if (trimBlanks(txtSFName->text()).isEmpty()) return;
+    if (TrimBlanks(txtSFName->text().toStdString()).empty()) return;
     openSplitPanel();
 }
 
@@ -292,7 +284,7 @@ void FrmMain::cmd_pegar_Click() {
     lastTile_ = caja2;
     ocultaCajas();
     txtSegfname_Click();
-    if (trimBlanks(txtSegfname->text()).isEmpty()) return;
+    if (TrimBlanks(txtSegfname->text().toStdString()).empty()) return;
     // A cancelled dialog showed the tiles again while an earlier choice still stands; they
     // lie above the join panel, so they go before the panel comes in.
     ocultaCajas();

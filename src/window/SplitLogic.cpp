@@ -1,5 +1,6 @@
 #include "window/SplitLogic.h"
 
+#include "engine/path_helpers.h"
 #include "engine/utf8.h"
 
 #include <charconv>
@@ -100,7 +101,7 @@ NumberText collectNumber(std::string_view text) {
             number.chars += c;
             stage = Stage::Fraction;
         } else if (stage <= Stage::Fraction && (c == 'e' || c == 'E')) {
-            pendingExponent = "e";
+            pendingExponent = 'e';
             stage = Stage::ExponentSign;
         } else if (stage == Stage::ExponentSign && (c == '+' || c == '-')) {
             pendingExponent += c;
@@ -207,8 +208,8 @@ std::string ElapsedText(std::int64_t elapsedSeconds) {
     return "Demore solo:  " + text + "\r\n\r\n";
 }
 
-std::string BaseNameRefusal(std::string_view baseName) {
-    if (baseName.find_first_of("/\\") == std::string_view::npos) return "";
+std::string BaseNameRefusal(const std::string& baseName) {
+    if (IsPlainFileName(baseName)) return "";
     return "Lo siento, el nombre de las partes no puede llevar \"/\" ni \"\\\" !";
 }
 

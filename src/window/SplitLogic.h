@@ -39,10 +39,9 @@ std::optional<std::int64_t> PartSizeFromSizeBox(std::string_view text);
 // + CR LF CR LF, e.g. 65 gives "Demore solo:  1m:05 segundos !\r\n\r\n".
 std::string ElapsedText(std::int64_t elapsedSeconds);
 
-// The refusal shown for a base name typed in the name box that holds "/" or "\": "/" would
-// write the parts outside the folder the confirmation names, and "\" is a separator to the
-// path helpers (and to Windows), so a set named with it could not be joined where it lies.
-// Empty for a name that can be used.
-std::string BaseNameRefusal(std::string_view baseName);
+// The refusal shown for a base name that is not a plain file name (IsPlainFileName): "/" would
+// write the parts outside the folder the confirmation names, and "\" is a separator to readers
+// of part sets (and to Windows). Empty for a name that can be used.
+std::string BaseNameRefusal(const std::string& baseName);
 
 }  // namespace zelvo

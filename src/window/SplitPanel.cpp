@@ -254,14 +254,15 @@ void SplitPanel::splitAndReport() {
 }
 
 std::string SplitPanel::deleteSourceAfterSplit(const SplitRequest& request, const SourceState& splitState) {
-    switch (RemoveSourceAfterSplit(request.source, request.destinationFolder, splitState)) {
-    case SourceRemoval::removed: return "";
-    case SourceRemoval::changed:
+    const SourceRemoval removal = RemoveSourceAfterSplit(request.source, request.destinationFolder, splitState);
+    switch (removal.kind) {
+    case SourceRemovalKind::removed: return "";
+    case SourceRemovalKind::changed:
         return "El archivo fuente cambió durante el corte:\r\n" + request.source +
                "\r\n\r\nNo lo borré, porque las partes no tienen esos cambios; el archivo fuente sigue en su lugar.";
-    case SourceRemoval::failed: break;
+    case SourceRemovalKind::failed: break;
     }
-    return "No pude borrar el archivo fuente:\r\n" + request.source +
+    return "No pude borrar el archivo fuente:\r\n" + request.source + "\r\n" + SystemReason(removal.error->number) +
            "\r\n\r\nLas partes quedaron guardadas; el archivo fuente sigue en su lugar.";
 }
 

@@ -23,6 +23,11 @@ struct CliProcess {
     std::string errPath;
 };
 
+// An error line of zelvo-cli about file, in the GNU form: "zelvo-cli: FILE: text".
+inline std::string cliError(const std::string& file, const std::string& text) {
+    return "zelvo-cli: " + file + ": " + text;
+}
+
 // Starts zelvo-cli with arguments in workingFolder; stdout and stderr go to files in outputFolder.
 CliProcess startCli(const std::vector<std::string>& arguments, const std::string& outputFolder,
                     const std::string& workingFolder);

@@ -33,7 +33,7 @@ TEST_P(ValidSize, BecomesThePartSizeInPart0) {
         makeFile("src.bin", 10);
         const CliResult result = run(arguments);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, kTooSmall);
+        EXPECT_EQ(result.err, cliError("src.bin", kTooSmall));
         return;
     }
     makeFile("src.bin", static_cast<std::size_t>(c.bytes) + 1);
@@ -143,9 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"split", "a", "--parts", "cero"}, "número de partes incorrecto: cero"},
         UsageCase{{"split", "a", "--yes"}, "opción desconocida: --yes"},
         UsageCase{{"split", "a", "-n", "../escape"},
-                  "el nombre base debe ser un nombre de archivo sin \"/\": ../escape"},
+                  "el nombre base debe ser un nombre de archivo sin \"/\" ni \"\\\": ../escape"},
         UsageCase{{"split", "a", "-n", ".."},
-                  "el nombre base debe ser un nombre de archivo sin \"/\": .."},
+                  "el nombre base debe ser un nombre de archivo sin \"/\" ni \"\\\": .."},
+        UsageCase{{"split", "a", "-n", "a\\b"},
+                  "el nombre base debe ser un nombre de archivo sin \"/\" ni \"\\\": a\\b"},
         UsageCase{{"split", "a", "--dest="}, "la carpeta de destino está vacía"},
         UsageCase{{"join", "a.1"}, "la parte 0 debe terminar en \".0\": a.1"},
         UsageCase{{"join", "a.0", "--crc"}, "opción desconocida: --crc"},
@@ -175,9 +177,32 @@ TEST_F(CliTest, VersionGoesToStandardOutput) {
          {std::vector<std::string>{"--version"}, {"split", "datos.bin", "--version"}}) {
         const CliResult result = run(arguments);
         EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.out, "zelvo-cli " ZELVO_VERSION "\n");
+        // The GNU form: program and version, the copyright line, the licence line.
+        EXPECT_EQ(result.out, "zelvo-cli (Zelvo) " ZELVO_VERSION "\n"
+                              "Copyright (C) 2026 Zelvo developers\n"
+                              "Licencia MIT <https://opensource.org/licenses/MIT>.\n"
+                              "Esto es software libre: puede modificarlo y redistribuirlo.\n"
+                              "No hay NINGUNA GARANTÍA, en la medida en que lo permita la ley.\n");
         EXPECT_EQ(result.err, "");
     }
+}
+
+// The real program reads its options as GNU tools do: before or after the command word and the
+// file, long ones abbreviated.
+TEST_F(CliTest, OptionsBeforeOrAfterTheCommandAndAbbreviated) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-q", "split", "src.bin", "-s", "1000"}, {"split", "src.bin", "-s", "1000", "-q"},
+          {"--qu", "split", "--si=1000", "src.bin"}}) {
+        makeFile("src.bin", 3000);
+        const CliResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(listing(), (std::set<std::string>{"src.bin", "src.bin.0", "src.bin.1", "src.bin.2"}));
+    }
+    const CliResult version = run({"--vers"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.starts_with("zelvo-cli")) << version.out;
 }
 
 TEST_F(CliTest, DoubleDashLetsAFileNameStartWithADash) {

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/part_format.h"
 #include "shell/cli/command_line.h"
-#include "shell/cli/info_json.h"
+#include "shell/cli/info_report.h"
 #include "shell/cli/part_size_text.h"
+#include "engine/part_format.h"
 #include "shell/cli/split_sizing.h"
 
 namespace zelvo::cli {
@@ -143,7 +147,8 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
     EXPECT_EQ(parse({"split", "f", "--version"}).command->kind, CommandKind::Version);
     EXPECT_EQ(parse({"join", "-h"}).command->kind, CommandKind::Help);
     EXPECT_EQ(parse({"split", "--", "--version"}).command->split.file, "--version");
-    EXPECT_EQ(versionLine(), "zelvo-cli " ZELVO_VERSION "\n");
+    EXPECT_TRUE(versionText().starts_with("zelvo-cli (Zelvo) " ZELVO_VERSION "\nCopyright (C) 2026 Zelvo developers\n"
+                                          "Licencia MIT"));
 
     const std::pair<std::vector<std::string>, std::string> errors[] = {
         {{"split", "f", "-s", "0"}, "Tamaño incorrecto: 0"},
@@ -153,6 +158,9 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
         {{"split", "f", "--parts", "0"}, "número de partes incorrecto: 0"},
         {{"split", "f", "--parts=tres"}, "número de partes incorrecto: tres"},
         {{"split", "f", "-s", "1M", "--parts", "3"}, "--size y --parts no se pueden usar juntas"},
+        {{"split", "f", "-m", "4G", "--parts", "3"}, "--max-size no se puede usar con --size ni con --parts"},
+        {{"split", "f", "-s1M", "--max-size=4G"}, "--max-size no se puede usar con --size ni con --parts"},
+        {{"split", "f", "-m", "0"}, "Tamaño incorrecto: 0"},
         {{"split", "f", "-s"}, "falta el valor de -s"},
         {{"split", "f", "-qz"}, "opción desconocida: -z"},
         {{"split", "f", "--quiet=1"}, "la opción --quiet no lleva valor"},
@@ -165,6 +173,82 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
         EXPECT_FALSE(parsed.command) << error;
         EXPECT_EQ(parsed.error, error);
     }
+}
+
+// GNU reading: options before, between or after the command word and the file, long options
+// abbreviated to a prefix that names one option of the command, "--" ending the options.
+TEST(CommandLine, OptionsAnywhereAndAbbreviated) {
+    struct Case {
+        std::vector<std::string> arguments;
+        CommandKind kind;
+        std::string file;
+        std::function<bool(const CommandLine&)> holds;
+    };
+    const auto quietSplit = [](const CommandLine& c) { return c.split.quiet && c.split.partSize == kMi; };
+    const Case cases[] = {
+        {{"-q", "split", "f", "-s1M"}, CommandKind::Split, "f", quietSplit},
+        {{"-q", "-s", "1M", "split", "f"}, CommandKind::Split, "f", quietSplit},
+        {{"split", "-q", "f", "--size=1M"}, CommandKind::Split, "f", quietSplit},
+        {{"split", "f", "-q", "--si", "1M"}, CommandKind::Split, "f", quietSplit},
+        {{"split", "f", "--qu", "--s=1M"}, CommandKind::Split, "f", quietSplit},
+        {{"--no-c", "split", "f"}, CommandKind::Split, "f", [](const CommandLine& c) { return !c.split.crc; }},
+        {{"split", "f", "--del"}, CommandKind::Split, "f", [](const CommandLine& c) { return c.split.deleteSource; }},
+        {{"-qy", "join", "a.0", "--dest", "x"}, CommandKind::Join, "a.0",
+         [](const CommandLine& c) { return c.join.quiet && c.join.assumeYes && c.join.destination == "x"; }},
+        // Among join's options "--delete" and "--no" each name one; split's do not count.
+        {{"join", "a.0", "--delete", "--no"}, CommandKind::Join, "a.0",
+         [](const CommandLine& c) { return c.join.deleteParts && !c.join.checkCrc; }},
+        {{"verify", "--ch", "a.0"}, CommandKind::Verify, "a.0", [](const CommandLine& c) { return c.verify.checkCrcAsked; }},
+        {{"--js", "info", "a.0"}, CommandKind::Info, "a.0", [](const CommandLine& c) { return c.info.json; }},
+        {{"split", "-q", "--", "-s"}, CommandKind::Split, "-s", [](const CommandLine& c) { return c.split.quiet; }},
+        {{"split", "-"}, CommandKind::Split, "-", [](const CommandLine&) { return true; }},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = parse(c.arguments);
+        ASSERT_TRUE(parsed.command) << c.arguments.front() << ": " << parsed.error;
+        EXPECT_EQ(parsed.command->kind, c.kind) << c.arguments.front();
+        const CommandLine& command = *parsed.command;
+        const std::string file = c.kind == CommandKind::Split  ? command.split.file
+                                 : c.kind == CommandKind::Join ? command.join.part0
+                                 : c.kind == CommandKind::Info ? command.info.part0
+                                                               : command.verify.part0;
+        EXPECT_EQ(file, c.file) << c.arguments.front();
+        EXPECT_TRUE(c.holds(command)) << c.arguments.front() << " " << c.arguments.back();
+    }
+
+    for (const auto& [arguments, kind] : std::vector<std::pair<std::vector<std::string>, CommandKind>>{
+             {{"--vers"}, CommandKind::Version}, {{"--v"}, CommandKind::Version}, {{"--he"}, CommandKind::Help},
+             {{"-q", "--vers", "split"}, CommandKind::Version}, {{"cortar", "--help"}, CommandKind::Help},
+             {{"split", "--bogus", "--help"}, CommandKind::Help}})
+        EXPECT_EQ(parse(arguments).command->kind, kind) << arguments.front();
+
+    const std::pair<std::vector<std::string>, std::string> errors[] = {
+        {{"split", "f", "--de", "x"}, "opción ambigua: --de (--dest, --delete-source)"},
+        {{"join", "a.0", "--d", "x"}, "opción ambigua: --d (--dest, --delete-parts)"},
+        {{"split", "f", "-zq"}, "opción desconocida: -z"},
+        {{"split", "f", "--qu=1"}, "la opción --quiet no lleva valor"},
+        {{"split", "f", "--si"}, "falta el valor de --size"},
+        {{"--bogus"}, "opción desconocida: --bogus"},
+        {{"-q"}, "falta la orden"},
+        {{"-q", "split"}, "split necesita exactamente un archivo"},
+        {{"--json", "join", "a.0"}, "opción desconocida: --json"},
+    };
+    for (const auto& [arguments, error] : errors) {
+        const ParsedCommandLine parsed = parse(arguments);
+        EXPECT_FALSE(parsed.command) << error;
+        EXPECT_EQ(parsed.error, error);
+    }
+}
+
+// The reading does not depend on POSIXLY_CORRECT, which would stop getopt_long at the first
+// operand and so leave options after the file unread.
+TEST(CommandLine, OptionsAfterTheFileEvenUnderPosixlyCorrect) {
+    ASSERT_EQ(setenv("POSIXLY_CORRECT", "1", 1), 0);
+    const ParsedCommandLine parsed = parse({"split", "f", "-q", "-s", "1M"});
+    unsetenv("POSIXLY_CORRECT");
+    ASSERT_TRUE(parsed.command) << parsed.error;
+    EXPECT_TRUE(parsed.command->split.quiet);
+    EXPECT_EQ(parsed.command->split.partSize, kMi);
 }
 
 TEST(SplitSizing, ChoosesThePartSizeForACount) {
@@ -220,6 +304,30 @@ TEST(SplitSizing, ChoiceIsAlwaysAcceptedAndExactWhenPossible) {
             if (possible[static_cast<std::size_t>(wanted)]) {
                 EXPECT_EQ(choice->parts, wanted) << length << " / " << wanted;
             }
+        }
+    }
+}
+
+// --max-size: the largest part size whose part 0, header included, still fits, across the sizes
+// where the part size loses a digit and the header shrinks with it.
+TEST(SplitSizing, LargestPartSizeWithinAFileSizeLimit) {
+    const std::string name = "película.mkv";
+    for (const std::int64_t length : std::vector<std::int64_t>{1, 999'999, 5'000'000'000, kLargest}) {
+        std::vector<std::int64_t> limits = {4294967295, 4294967296, kLargest - 1};
+        for (std::int64_t limit = 40; limit < 200; ++limit) limits.push_back(limit);
+        for (std::int64_t power = 1000; power <= 1'000'000'000; power *= 10)
+            for (std::int64_t near = power - 60; near < power + 60; ++near) limits.push_back(near);
+        for (const std::int64_t limit : limits) {
+            const std::optional<std::int64_t> size = partSizeWithin(limit, length, name);
+            const auto fileOf = [&](std::int64_t partSize) {
+                return partSize + static_cast<std::int64_t>(BuildPartHeader(kNoCrcField, name, length, partSize).size());
+            };
+            if (!size) {
+                EXPECT_GT(fileOf(1), limit) << length << " / " << limit;
+                continue;
+            }
+            EXPECT_LE(fileOf(*size), limit) << length << " / " << limit;
+            EXPECT_GT(fileOf(*size + 1), limit) << length << " / " << limit;
         }
     }
 }

@@ -70,7 +70,7 @@ TEST_F(DuringCopy, CtrlCDuringALargeSplit) {
     ASSERT_TRUE(busyWhenSignalled);
     EXPECT_EQ(result.exitCode, 130);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, kCancelled);
+    EXPECT_EQ(result.err, cliError("grande.bin", kCancelled));
     EXPECT_EQ(std::filesystem::file_size(source), kLargeSize);
     EXPECT_FALSE(std::filesystem::exists(work.file("grande.bin.255")));
 }
@@ -84,15 +84,15 @@ TEST_F(DuringCopy, CtrlCDuringALargeJoin) {
     ASSERT_TRUE(busyWhenSignalled);
     EXPECT_EQ(result.exitCode, 130);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, kCancelled);
+    EXPECT_EQ(result.err, cliError("grande.bin.0", kCancelled));
     // Nothing half-written is left, under the original's name or any other.
     EXPECT_FALSE(std::filesystem::exists(source));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work.path()), std::filesystem::directory_iterator()), 16);
 }
 
-// Without a terminal the medium prompts are printed without waiting and the question whether to
-// cancel is answered Yes, so the join ends instead of waiting for ever.
-TEST_F(DuringCopy, VanishedPartWithoutATerminalCancelsTheJoin) {
+// Without a terminal nobody can put a medium back: the join fails at once, naming the part,
+// without a prompt, and leaves nothing behind.
+TEST_F(DuringCopy, VanishedPartWithoutATerminalFailsAtOnceNamingIt) {
     const std::string source = work.file("grande.bin");
     makeSparseFile(source);
     ASSERT_EQ(run({"split", "grande.bin", "-s", "16M", "--delete-source"}).exitCode, 0);
@@ -101,15 +101,13 @@ TEST_F(DuringCopy, VanishedPartWithoutATerminalCancelsTheJoin) {
         {"join", "grande.bin.0"}, joinOutput(), [&] { return writtenSoFar() < kLargeSize - 16 * 1024 * 1024; }, 0,
         [&] { std::filesystem::remove(lastPart); });
     ASSERT_TRUE(busyWhenSignalled);
-    const std::string prompt = "Coloque el CD o el Diskette que contiene la siguiente parte....\n[" + lastPart +
-                               "]\n\nPulse [Enter] para continuar.\n";
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    // The part is named as the join spells its folder ("dir/./name" or "dir/name").
-    std::string err = result.err;
-    for (std::size_t at; (at = err.find("/./")) != std::string::npos;) err.erase(at, 2);
-    EXPECT_EQ(err, prompt + prompt + "Lo siento, no puedo encontrar la siguiente parte....\n[" + lastPart +
-                              "]\n\n¿Desea cancelar la operación? [s/n] s\n" + kCancelled);
+    EXPECT_EQ(result.err, cliError("grande.bin.0", "Lo siento, NO puedo hallar el archivo [" + work.path().string() +
+                                                       "/./grande.bin.15] \nLa operacion se cancelara ......\n"));
+    std::set<std::string> parts;
+    for (int k = 0; k < 15; ++k) parts.insert("grande.bin." + std::to_string(k));
+    EXPECT_EQ(listing(), parts);
 }
 
 }  // namespace

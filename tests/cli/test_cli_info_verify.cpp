@@ -11,13 +11,15 @@
 
 #include "cli/CliFixture.h"
 #include "engine/crc32.h"
+#include "engine/file_io.h"
+#include "engine/split_lock.h"
 
 namespace zelvo::test {
 namespace {
 
 const std::string kCorrupt = "El archivo [*.0], esta corrupto..\n";
 
-std::string infoLines(const std::string& crc, int partsFound, const std::string& status) {
+std::string infoLines(const std::string& crc, int partsFound, const std::string& status, const std::string& message) {
     return "name: a.txt\n"
            "size: 2500000\n"
            "part-size: 1048576\n"
@@ -25,7 +27,8 @@ std::string infoLines(const std::string& crc, int partsFound, const std::string&
            "header-length: 48\n"
            "parts-found: " + std::to_string(partsFound) + "\n"
            "parts-expected: 3\n"
-           "status: " + status + "\n";
+           "status: " + status + "\n"
+           "message: " + message + "\n";
 }
 
 // The CRC field as the split stores it: the CRC-32 taken as a signed value, made positive.
@@ -54,7 +57,7 @@ TEST_F(InfoVerify, InfoOfACompleteSetWithoutCrc) {
     makeSet(false);
     const CliResult info = run({"info", "a.txt.0"});
     EXPECT_EQ(info.exitCode, 0) << info.err;
-    EXPECT_EQ(info.out, infoLines("none", 3, "completo"));
+    EXPECT_EQ(info.out, infoLines("none", 3, "complete", "completo"));
     EXPECT_EQ(info.err, "");
 }
 
@@ -63,7 +66,7 @@ TEST_F(InfoVerify, InfoShowsTheStoredCrcAndWritesNothing) {
     const std::set<std::string> before = listing();
     const CliResult info = run({"info", work.file("a.txt.0")});
     EXPECT_EQ(info.exitCode, 0) << info.err;
-    EXPECT_EQ(info.out, infoLines(storedCrcHex(original), 3, "completo"));
+    EXPECT_EQ(info.out, infoLines(storedCrcHex(original), 3, "complete", "completo"));
     EXPECT_EQ(listing(), before);
 }
 
@@ -71,13 +74,13 @@ TEST_F(InfoVerify, InfoOfAnIncompleteSetCountsWhatIsThere) {
     makeSet(false);
     std::filesystem::remove(work.file("a.txt.2"));
     const CliResult info = run({"info", "a.txt.0"});
-    EXPECT_EQ(info.exitCode, 0) << info.err;
-    const std::string complete = infoLines("none", 2, "completo");
-    EXPECT_TRUE(info.out.starts_with(complete.substr(0, complete.find("status: ")))) << info.out;
-    EXPECT_EQ(info.out.find("status: completo"), std::string::npos) << info.out;
+    EXPECT_EQ(info.exitCode, 1);
+    EXPECT_EQ(info.out, infoLines("none", 2, "missing-part",
+                                  "Lo siento, NO puedo hallar el archivo [./a.txt.2] La operacion se cancelara ......"));
+    EXPECT_EQ(info.err, "");
 }
 
-// A corrupt part 0 gives the corrupt text; a missing one, a pipe or a link is named for what it
+// A missing part 0, a pipe or a link is named for what it
 // is, at once (a pipe would otherwise hang the reading).
 TEST_F(InfoVerify, Part0ThatIsCorruptMissingOrNotAFileIsRefusedAtOnce) {
     writeFile(work.file("basura.0"), randomBytes(400, 3));
@@ -87,7 +90,6 @@ TEST_F(InfoVerify, Part0ThatIsCorruptMissingOrNotAFileIsRefusedAtOnce) {
     const std::string notAFile =
         "] no es un archivo normal (es un enlace, una carpeta, un dispositivo o una tuberia); no lo leo\n";
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"basura.0", kCorrupt},
         {"no-existe.0", "No existe el archivo [./no-existe.0]\n"},
         {"tubo.0", "El archivo [./tubo.0" + notAFile},
         {"enlace.0", "El archivo [./enlace.0" + notAFile},
@@ -97,8 +99,78 @@ TEST_F(InfoVerify, Part0ThatIsCorruptMissingOrNotAFileIsRefusedAtOnce) {
             const CliResult result = run({command, part0});
             EXPECT_EQ(result.exitCode, 1) << command << " " << part0;
             EXPECT_EQ(result.out, "");
-            EXPECT_EQ(result.err, text) << command << " " << part0;
+            EXPECT_EQ(result.err, cliError(part0, text)) << command << " " << part0;
         }
+    }
+}
+
+// What a script reads: the status token and the exit status, the same in both forms, over every
+// kind of set; parts-found agrees with the status, and unknown values are null (left out of the
+// plain report).
+TEST_F(InfoVerify, StatusTokensAndExitStatusForEveryKindOfSet) {
+    struct Case {
+        const char* status;
+        std::function<void()> make;
+        std::optional<int> partsFound;     // nothing: not checked
+        std::optional<int> partsExpected;  // nothing: null
+    };
+    const auto part = [this](const char* name) { return work.file(name); };
+    const Case cases[] = {
+        {"complete", [this] { makeSet(true); }, 3, 3},
+        {"missing-part", [&] { makeSet(true), std::filesystem::remove(part("a.txt.1")); }, 2, 3},
+        {"wrong-length", [&] { makeSet(true), std::filesystem::resize_file(part("a.txt.1"), 10); }, 3, 3},
+        // Parts 3 to 7 of another, longer set lie beside this one: they are not counted.
+        {"complete", [&] {
+             makeSet(false);
+             for (const char* extra : {"a.txt.3", "a.txt.4", "a.txt.5", "a.txt.6", "a.txt.7"})
+                 writeFile(part(extra), {1});
+         }, 3, 3},
+        {"not-a-file", [&] {
+             makeSet(true);
+             std::filesystem::remove(part("a.txt.2"));
+             std::filesystem::create_directory(part("a.txt.2"));
+         }, std::nullopt, 3},
+        {"corrupt-header", [&] { writeFile(part("a.txt.0"), randomBytes(400, 3)); }, 1, std::nullopt},
+        // A header that reads but whose sizes describe no set: 5,000 parts.
+        {"corrupt-header", [&] {
+             const std::string header = std::string("?????\x07\0\0\0?????", 14) + "a.txt?????5000?????1?????";
+             writeFile(part("a.txt.0"), std::vector<std::uint8_t>(header.begin(), header.end()));
+         }, 1, std::nullopt},
+        {"being-written", [&] { makeSet(true); }, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        c.make();
+        OpenFile lock;
+        if (std::string(c.status) == "being-written") {
+            ASSERT_FALSE(lock.openRegularForReading(work.file("a.txt.0")));
+            LockForTheSplit(lock);
+        }
+        const CliResult plain = run({"info", "a.txt.0"});
+        const CliResult json = run({"info", "--json", "a.txt.0"});
+        const int exitCode = std::string(c.status) == "complete" ? 0 : 1;
+        EXPECT_EQ(plain.exitCode, exitCode);
+        EXPECT_EQ(json.exitCode, exitCode);
+        EXPECT_EQ(plain.err + json.err, "");
+        const nlohmann::json object = nlohmann::json::parse(json.out);
+        EXPECT_EQ(object["status"], c.status);
+        EXPECT_NE(plain.out.find(std::string("\nstatus: ") + c.status + "\nmessage: "), std::string::npos) << plain.out;
+        if (c.partsFound) {
+            EXPECT_EQ(object["parts-found"], *c.partsFound);
+        }
+        if (c.partsExpected) {
+            EXPECT_EQ(object["parts-expected"], *c.partsExpected);
+        } else {
+            EXPECT_TRUE(object["parts-expected"].is_null());
+            EXPECT_EQ(plain.out.find("parts-expected"), std::string::npos) << plain.out;
+        }
+        if (exitCode == 1) {
+            EXPECT_NE(object["message"], "completo");
+        }
+        if (lock.fd() >= 0) {
+            EXPECT_FALSE(lock.close());
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(work.path())) std::filesystem::remove_all(entry);
     }
 }
 
@@ -147,7 +219,7 @@ TEST_F(InfoVerify, InfoJsonHoldsThePlainReport) {
         makeThisSet();
         const CliResult plain = run({"info", "a.txt.0"});
         const CliResult json = run({"info", "a.txt.0", "--json"});
-        ASSERT_EQ(json.exitCode, 0) << json.err;
+        EXPECT_EQ(json.exitCode, plain.exitCode);
         EXPECT_EQ(json.err, "");
         const nlohmann::json object = nlohmann::json::parse(json.out);
         const std::map<std::string, std::string> fields = infoFields(plain.out);
@@ -210,7 +282,8 @@ TEST_F(InfoVerify, VerifyReportsAMissingPart) {
     const CliResult verify = run({"verify", "a.txt.0"});
     EXPECT_EQ(verify.exitCode, 1);
     EXPECT_EQ(verify.out, "");
-    EXPECT_EQ(verify.err, "Lo siento, NO puedo hallar el archivo [./a.txt.1] \nLa operacion se cancelara ......\n");
+    EXPECT_EQ(verify.err,
+              cliError("a.txt.0", "Lo siento, NO puedo hallar el archivo [./a.txt.1] \nLa operacion se cancelara ......\n"));
 }
 
 // Checked by default, like the join; --no-check-crc leaves the checksum alone.
@@ -223,9 +296,8 @@ TEST_F(InfoVerify, VerifyReportsACrcMismatchUnlessTold) {
         const CliResult verify = run({"verify", "a.txt.0", option});
         EXPECT_EQ(verify.exitCode, 1);
         EXPECT_EQ(verify.out, "");
-        EXPECT_EQ(verify.err,
-                  "El CRC del archivo origen con el creado, NO coinciden!\n\n"
-                  "Alguna de las partes debe estar dañada o faltan partes..\n");
+        EXPECT_EQ(verify.err, cliError("a.txt.0", "El CRC del archivo origen con el creado, NO coinciden!\n\n"
+                                                  "Alguna de las partes debe estar dañada o faltan partes..\n"));
     }
     const CliResult unchecked = run({"verify", "a.txt.0", "--no-check-crc"});
     EXPECT_EQ(unchecked.exitCode, 0) << unchecked.err;
@@ -237,7 +309,7 @@ TEST_F(InfoVerify, VerifyReportsACrcMismatchUnlessTold) {
 TEST_F(InfoVerify, VerifyWithCheckCrcOfASetCutWithoutOneWarns) {
     makeSet(false);
     const std::pair<const char*, std::string> cases[] = {
-        {"--check-crc", "El archivo fue cortado sin la opcion, verificar CRC !\n"},
+        {"--check-crc", cliError("a.txt.0", "El archivo fue cortado sin la opcion, verificar CRC !\n")},
         {"--no-check-crc", ""},
         {"-q", ""},
     };

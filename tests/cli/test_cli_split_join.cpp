@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <climits>
 #include <optional>
 
 #include "cli/CliFixture.h"
@@ -104,7 +105,7 @@ TEST_F(CliTest, JoinIntoAFolderThatCannotBeWrittenGivesUp) {
         const CliResult missing = run({command, command == std::string("join") ? "datos.bin.0" : "datos.bin", "-d", "no-existe"});
         EXPECT_EQ(missing.exitCode, 1);
         EXPECT_EQ(missing.out, "");
-        EXPECT_EQ(missing.err, "La carpeta [no-existe] no existe\n");
+        EXPECT_EQ(missing.err, cliError("no-existe", "La carpeta [no-existe] no existe\n"));
         EXPECT_FALSE(std::filesystem::exists(work.path() / "no-existe"));
     }
     std::filesystem::create_directory(work.path() / "solo-lectura");
@@ -112,8 +113,8 @@ TEST_F(CliTest, JoinIntoAFolderThatCannotBeWrittenGivesUp) {
     if (!readOnly.active()) GTEST_SKIP() << "cannot make a read-only folder here";
     const CliResult join = run({"join", "datos.bin.0", "-d", "solo-lectura"});
     EXPECT_EQ(join.exitCode, 1);
-    EXPECT_EQ(join.err, "No tiene acceso de escritura a esa ruta !\n\n¿Desea cancelar la operacion?\n"
-                        "Error en la ruta indicada\n");
+    EXPECT_EQ(join.err, cliError("solo-lectura", "No tiene acceso de escritura a esa ruta !\n\n¿Desea cancelar la operacion?\n") +
+                            cliError("datos.bin.0", "Error en la ruta indicada\n"));
 }
 
 TEST_F(CliTest, OverwriteIsRefusedWithoutYesAndDoneWithIt) {
@@ -126,13 +127,35 @@ TEST_F(CliTest, OverwriteIsRefusedWithoutYesAndDoneWithIt) {
     const CliResult refused = run({"join", "datos.bin.0"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, kOverwriteQuestion + "n\nUsuario cancelo la operación\n");
+    EXPECT_EQ(refused.err, kOverwriteQuestion + "n\n" + cliError("datos.bin.0", "Usuario cancelo la operación\n"));
     EXPECT_EQ(readFile(source), other);
 
     const CliResult accepted = run({"join", "datos.bin.0", "--yes"});
     EXPECT_EQ(accepted.exitCode, 0) << accepted.err;
     EXPECT_EQ(accepted.out, kJoined);
-    EXPECT_EQ(accepted.err, kOverwriteQuestion + "s\n");
+    EXPECT_EQ(accepted.err, "");  // --yes answered before anything was asked
+    EXPECT_EQ(readFile(source), original);
+}
+
+// -q prints nothing on either stream when all goes well, whatever it is combined with.
+TEST_F(CliTest, QuietPrintsNothingInAnyCombination) {
+    const std::string source = makeFile("datos.bin", 5000);
+    const std::vector<std::uint8_t> original = readFile(source);
+    const std::vector<std::vector<std::string>> commands = {
+        {"split", "datos.bin", "-s", "2K", "-q"},
+        {"-q", "split", "datos.bin", "--parts", "3"},
+        {"split", "datos.bin", "--parts", "4999", "-q"},  // no size gives 4999 parts: said only without -q
+        {"verify", "-q", "datos.bin.0", "--check-crc"},
+        {"join", "datos.bin.0", "-q", "-y"},              // datos.bin exists: -y replaces it unasked
+        {"-qy", "join", "datos.bin.0", "--delete-parts"},
+    };
+    for (const std::vector<std::string>& arguments : commands) {
+        const CliResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 0) << arguments.front() << " " << arguments.back() << ": " << result.err;
+        EXPECT_EQ(result.out, "") << arguments.front() << " " << arguments.back();
+        EXPECT_EQ(result.err, "") << arguments.front() << " " << arguments.back();
+    }
+    EXPECT_EQ(listing(), std::set<std::string>{"datos.bin"});
     EXPECT_EQ(readFile(source), original);
 }
 
@@ -155,7 +178,7 @@ TEST_F(CliTest, DeletePartsKeepsTheSetWhenTheJoinFails) {
 
     const CliResult join = run({"join", "datos.bin.0", "--delete-parts"});
     EXPECT_EQ(join.exitCode, 1);
-    EXPECT_EQ(join.err, "Archivo " + work.path().string() + "/./datos.bin.2, mide 10\n");
+    EXPECT_EQ(join.err, cliError("datos.bin.0", "Archivo " + work.path().string() + "/./datos.bin.2, mide 10\n"));
     EXPECT_EQ(listing(), (std::set<std::string>{"datos.bin.0", "datos.bin.1", "datos.bin.2"}));
 }
 
@@ -177,7 +200,7 @@ TEST_F(CliTest, DeleteSourceOnlyAfterAGoodSplit) {
     makeFile("datos.bin", 500);
     const CliResult refused = run({"split", "datos.bin", "-s", "1K", "--delete-source"});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "Ese archivo es mas pequeño que el tamaño del corte\n");
+    EXPECT_EQ(refused.err, cliError("datos.bin", "Ese archivo es mas pequeño que el tamaño del corte\n"));
     EXPECT_EQ(listing(), std::set<std::string>{"datos.bin"});
 
     const CliResult split = run({"split", "datos.bin", "-s", "100", "--delete-source"});
@@ -215,7 +238,9 @@ TEST_F(CliTest, SourceThatCannotBeDeletedIsReportedAndThePartsStay) {
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(split.exitCode, 1);
     EXPECT_EQ(split.out, splitReport(3));
-    EXPECT_EQ(split.err, "No se pudo borrar el archivo original [datos.bin]; las partes quedan.\n");
+    EXPECT_EQ(split.err, cliError("datos.bin", std::string("No se pudo borrar el archivo original [datos.bin]: ") +
+                                                   (lockedByFolder ? "Permiso denegado" : "Operación no permitida") +
+                                                   "; las partes quedan.\n"));
     EXPECT_TRUE(std::filesystem::exists(source));
     EXPECT_EQ(std::filesystem::file_size(work.path() / "partes" / "datos.bin.2"), 904u);
 }
@@ -255,7 +280,7 @@ TEST_F(CliTest, FlippedByteFailsADefaultJoinAndLeavesNoRebuiltFile) {
     const CliResult join = run({"join", "datos.bin.0"});
     EXPECT_EQ(join.exitCode, 1);
     EXPECT_EQ(join.out, "");
-    EXPECT_EQ(join.err, kCrcMismatch);
+    EXPECT_EQ(join.err, cliError("datos.bin.0", kCrcMismatch));
     EXPECT_EQ(listing(), (std::set<std::string>{"datos.bin.0", "datos.bin.1", "datos.bin.2"}));
 }
 
@@ -285,10 +310,10 @@ TEST_F(CliTest, UncheckedSetNoticeOnlyWhenTheCheckWasAskedFor) {
         std::string err;
     };
     const Case cases[] = {{{}, ""},
-                          {{"--check-crc"}, kUncheckedNotice},
+                          {{"--check-crc"}, cliError("datos.bin.0", kUncheckedNotice)},
                           {{"--no-check-crc"}, ""},
                           {{"--check-crc", "--no-check-crc"}, ""},
-                          {{"--no-check-crc", "--check-crc"}, kUncheckedNotice}};
+                          {{"--no-check-crc", "--check-crc"}, cliError("datos.bin.0", kUncheckedNotice)}};
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"join", "datos.bin.0"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
@@ -319,7 +344,7 @@ TEST_P(SplitIntoParts, GivesPartsOfOneSizeAndJoinsBack) {
     const CliResult split = run({"split", "datos.bin", "--parts", c.wanted, "--delete-source"});
     ASSERT_EQ(split.exitCode, 0) << split.err;
     EXPECT_EQ(split.out, splitReport(c.parts));
-    EXPECT_EQ(split.err, c.notice);
+    EXPECT_EQ(split.err, c.notice.empty() ? "" : cliError("datos.bin", c.notice));
     const std::optional<PartHeader> header = ReadPartHeader(work.file("datos.bin.0"));
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->partSize, c.partSize);
@@ -357,28 +382,60 @@ TEST_F(CliTest, PartsOfAFileTooShortOrMissingLeaveTheRefusalToTheSplit) {
     makeFile("uno.bin", 1);
     const CliResult tooShort = run({"split", "uno.bin", "--parts", "2"});
     EXPECT_EQ(tooShort.exitCode, 1);
-    EXPECT_EQ(tooShort.err, "Ese archivo es mas pequeño que el tamaño del corte\n");
+    EXPECT_EQ(tooShort.err, cliError("uno.bin", "Ese archivo es mas pequeño que el tamaño del corte\n"));
     const CliResult missing = run({"split", "no-existe.bin", "--parts", "2"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "Archivo NO existe!\n");
+    EXPECT_EQ(missing.err, cliError("no-existe.bin", "Archivo NO existe!\n"));
     EXPECT_EQ(listing(), std::set<std::string>{"uno.bin"});
 }
 
-// 10,000 bytes in parts of 10 would be 1000 whole parts, one too many: the message names 11, and
-// 11 works.
+// 10,000 bytes in parts of 10 would be exactly 1000 parts, which the split refuses (the file
+// must be shorter than 1000 parts): the message names 11, the smallest size accepted, and 11 works.
 TEST_F(CliTest, TooManyPartsNamesTheSmallestSizeThatWorks) {
     makeFile("datos.bin", 10'000);
     const CliResult refused = run({"split", "datos.bin", "-s", "10"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err,
-              "Si usamos ese tamaño saldran 1,000 o mas partes....\n\nSolo puedo cortar hasta 999 segmentos.\n"
-              "El tamaño más pequeño que da como mucho 1,000 partes es 11 bytes (-s 11).\n");
+    EXPECT_EQ(refused.err, cliError("datos.bin", "Si usamos ese tamaño saldran 1,000 o mas partes....\n\n"
+                                                 "Solo puedo cortar hasta 999 segmentos.\n"
+                                                 "El tamaño más pequeño que se acepta es 11 bytes (-s 11).\n"));
     EXPECT_EQ(listing(), std::set<std::string>{"datos.bin"});
 
     const CliResult split = run({"split", "datos.bin", "-s", "11"});
     EXPECT_EQ(split.exitCode, 0) << split.err;
     EXPECT_EQ(split.out, splitReport(910));
+}
+
+// The limit as the README states it: a file of exactly 1000 × size is refused, and the size the
+// hint names gives exactly 1000 parts.
+TEST_F(CliTest, FileOfExactlyAThousandPartsIsRefusedAndTheHintedSizeGivesAThousand) {
+    makeFile("datos.bin", 5'000'000);
+    const CliResult refused = run({"split", "datos.bin", "-s", "5000"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.ends_with("El tamaño más pequeño que se acepta es 5,001 bytes (-s 5001).\n")) << refused.err;
+    EXPECT_EQ(listing(), std::set<std::string>{"datos.bin"});
+    const CliResult split = run({"split", "datos.bin", "-s", "5001", "-q"});
+    EXPECT_EQ(split.exitCode, 0) << split.err;
+    EXPECT_EQ(listing().size(), 1001u);
+    EXPECT_TRUE(std::filesystem::exists(work.file("datos.bin.999")));
+}
+
+// --max-size: no file of the set is larger than the limit, part 0 and its header included, and
+// part 0 reaches it exactly; a limit the header alone passes is refused without writing.
+TEST_F(CliTest, MaxSizeKeepsEveryFileWithinTheLimit) {
+    makeFile("datos.bin", 10'000);
+    const CliResult split = run({"split", "datos.bin", "--max-size", "1000"});
+    ASSERT_EQ(split.exitCode, 0) << split.err;
+    EXPECT_EQ(std::filesystem::file_size(work.file("datos.bin.0")), 1000u);
+    for (const std::string& name : listing()) {
+        if (name == "datos.bin") continue;
+        EXPECT_LE(std::filesystem::file_size(work.file(name)), 1000u) << name;
+    }
+
+    const CliResult tooSmall = run({"split", "datos.bin", "-m", "40"});
+    EXPECT_EQ(tooSmall.exitCode, 1);
+    EXPECT_EQ(tooSmall.err, cliError("datos.bin", "La cabecera de la parte 0 ya mide más de 40 bytes: no cabe "
+                                                  "ninguna parte en ese tamaño.\n"));
 }
 
 TEST_F(CliTest, QuietPrintsNothingOnSuccess) {
@@ -403,15 +460,43 @@ TEST_F(CliTest, QuietPrintsNothingOnSuccess) {
     EXPECT_TRUE(failed.err.ends_with("Usuario cancelo la operación\n")) << failed.err;
 }
 
+// Runtime errors name the program and the file first, GNU style, and give the system's reason
+// where there is one: a path longer than the system allows is not a missing file.
+TEST_F(CliTest, ErrorsNameTheProgramTheFileAndTheSystemsReason) {
+    const std::string tooLong = std::string(PATH_MAX + 10, 'a') + ".0";
+    const std::string longName = std::string(NAME_MAX + 1, 'b') + ".0";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string file;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"split", "no-existe.bin"}, "no-existe.bin", "Archivo NO existe!\n"},
+        {{"split", tooLong}, tooLong, "Nombre de archivo demasiado largo\n"},
+        {{"split", longName}, longName, "Nombre de archivo demasiado largo\n"},
+        {{"join", tooLong}, tooLong, "Nombre de archivo demasiado largo\n"},
+        {{"verify", longName}, longName, "Nombre de archivo demasiado largo\n"},
+        {{"info", tooLong}, tooLong, "Nombre de archivo demasiado largo\n"},
+        {{"info", "--json", "no-existe.0"}, "no-existe.0", "No existe el archivo [./no-existe.0]\n"},
+    };
+    for (const Case& c : cases) {
+        const CliResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 1) << c.arguments.front();
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, cliError(c.file, c.text)) << c.arguments.front();
+    }
+    EXPECT_TRUE(listing().empty());
+}
+
 TEST_F(CliTest, SplitOfAMissingFileOrAFolderIsRefused) {
     const CliResult missing = run({"split", "no-existe.bin"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "Archivo NO existe!\n");
+    EXPECT_EQ(missing.err, cliError("no-existe.bin", "Archivo NO existe!\n"));
 
     std::filesystem::create_directory(work.path() / "carpeta");
     const CliResult folder = run({"split", "carpeta", "-s", "1"});
     EXPECT_EQ(folder.exitCode, 1);
-    EXPECT_EQ(folder.err, "No es un archivo normal: carpeta\n");
+    EXPECT_EQ(folder.err, cliError("carpeta", "No es un archivo normal: carpeta\n"));
     EXPECT_EQ(listing(), std::set<std::string>{"carpeta"});
 }
 

@@ -104,7 +104,7 @@ TEST_F(SplitSafety, NumberedFilesThatAreNoOlderSetStopTheSplit) {
         const CliResult split = run({"split", c.source, "-s", "1K"});
         EXPECT_EQ(split.exitCode, 1);
         EXPECT_EQ(split.out, "");
-        EXPECT_EQ(split.err, inTheWayText(work.file(c.named)));
+        EXPECT_EQ(split.err, cliError(c.source, inTheWayText(work.file(c.named))));
         EXPECT_EQ(listing(), before);
         for (const std::string& other : c.others) EXPECT_EQ(readFile(work.file(other)), (Bytes{'o', 't', 'r', 'o'}));
     }
@@ -130,7 +130,7 @@ TEST_F(SplitSafety, SecondSplitOfASetBeingWrittenIsRefused) {
 
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_EQ(second.out, "");
-    EXPECT_EQ(second.err, busyText(work.file("grande.bin.0")));
+    EXPECT_EQ(second.err, cliError("grande.bin", busyText(work.file("grande.bin.0"))));
     EXPECT_EQ(other.exitCode, 0) << other.err;
     EXPECT_EQ(other.out, splitReport(5));
     ASSERT_EQ(firstResult.exitCode, 0) << firstResult.err;
@@ -178,7 +178,7 @@ TEST_F(SplitSafety, TwoSplitsStartedTogetherNeverMixTheirParts) {
                 ++written;
             } else {
                 EXPECT_EQ(results[i].exitCode, 1);
-                EXPECT_EQ(results[i].err, busyText(base + ".0"));
+                EXPECT_EQ(results[i].err, cliError(splits[i].source, busyText(base + ".0")));
             }
         }
         EXPECT_GE(written, 1);
@@ -213,8 +213,8 @@ TEST_F(SplitSafety, SourceChangedDuringTheSplitIsNotDeleted) {
     const CliResult result = finishCli(split);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, splitReport(256));
-    EXPECT_EQ(result.err, "El archivo original [grande.bin] cambió durante el corte; no se borra, porque las "
-                          "partes no tienen esos cambios.\n");
+    EXPECT_EQ(result.err, cliError("grande.bin", "El archivo original [grande.bin] cambió durante el corte; no se "
+                                                 "borra, porque las partes no tienen esos cambios.\n"));
     EXPECT_EQ(fs::file_size(source), 256u * 1024 * 1024 + 12);
 }
 
@@ -253,7 +253,7 @@ TEST_F(SplitSafety, ChecksumTheHeaderCannotRecordIsWarnedAbout) {
         const CliResult split = run({"split", "datos.bin", "-s", "2K", "--crc"});
         EXPECT_EQ(split.exitCode, 0);
         EXPECT_EQ(split.out, splitReport(3));
-        EXPECT_EQ(split.err, c.warned ? warning : "");
+        EXPECT_EQ(split.err, c.warned ? cliError("datos.bin", warning) : "");
         const std::optional<PartHeader> header = ReadPartHeader(work.file("datos.bin.0"));
         ASSERT_TRUE(header);
         EXPECT_EQ(header->crcField, CrcFieldValue(c.crc));
@@ -287,9 +287,10 @@ TEST_F(SplitSafety, PartNamesTooLongForTheFileSystemAreRefusedBeforeWriting) {
     const CliResult refused = run({"split", "datos.bin", "-n", tooLong, "-s", "100"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "El nombre de las partes es demasiado largo: [" + tooLong + ".149] tiene " +
-                               std::to_string(longest + 1) + " bytes y la carpeta de destino admite hasta " +
-                               std::to_string(longest) + ".\n\nElija un nombre más corto.\n");
+    EXPECT_EQ(refused.err, cliError("datos.bin", "El nombre de las partes es demasiado largo: [" + tooLong + ".149] tiene " +
+                                                     std::to_string(longest + 1) +
+                                                     " bytes y la carpeta de destino admite hasta " +
+                                                     std::to_string(longest) + ".\n\nElija un nombre más corto.\n"));
     EXPECT_EQ(listing(), std::set<std::string>{"datos.bin"});
 
     const std::string fits(static_cast<std::size_t>(longest) - 4, 'n');

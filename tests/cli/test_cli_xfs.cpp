@@ -39,7 +39,7 @@ public:
         // The smallest XFS that mkfs.xfs still makes; the image is sparse.
         {
             OpenFile file;
-            if (file.createForWriting(image()) || ::ftruncate(file.fd(), 512 * kMiB) != 0)
+            if (openForWriting(file, image()) || ::ftruncate(file.fd(), 512 * kMiB) != 0)
                 return "cannot make the image";
         }
         if (shell("mkfs.xfs -q -f '" + image() + "'") != 0) return "mkfs.xfs failed on " + image();
@@ -146,11 +146,11 @@ TEST_F(OnXfs, APartChangedAfterTheSplitFailsTheCrcCheck) {
     const CliResult checked = run({"join", "datos.bin.0", "-d", "rebuilt", "--check-crc"});
     EXPECT_EQ(checked.exitCode, 1);
     EXPECT_EQ(checked.out, "");
-    EXPECT_EQ(checked.err, kCrcMismatch);
+    EXPECT_EQ(checked.err, cliError("datos.bin.0", kCrcMismatch));
 
     const CliResult verify = run({"verify", "datos.bin.0"});
     EXPECT_EQ(verify.exitCode, 1);
-    EXPECT_EQ(verify.err, kCrcMismatch);
+    EXPECT_EQ(verify.err, cliError("datos.bin.0", kCrcMismatch));
 
     const CliResult unchecked = run({"join", "datos.bin.0", "-d", "rebuilt", "--no-check-crc"});
     EXPECT_EQ(unchecked.exitCode, 0) << unchecked.err;
@@ -165,7 +165,7 @@ TEST_F(OnXfs, BlocksAreSharedOnlyAtBlockBoundariesOnOneFileSystem) {
     OpenFile a, b, out;
     ASSERT_EQ(text(a.openForReading(volume.file("a"))), "");
     ASSERT_EQ(text(b.openForReading(elsewhere.file("b"))), "");
-    ASSERT_EQ(text(out.createForWriting(volume.file("out"))), "");
+    ASSERT_EQ(text(openForWriting(out, volume.file("out"))), "");
     EXPECT_TRUE(CopySharesBlocks(a, 0, out, 0));
     EXPECT_TRUE(CopySharesBlocks(a, 2 * kMiB, out, 1 * kMiB));
     EXPECT_FALSE(CopySharesBlocks(a, 300, out, 0));

@@ -32,14 +32,14 @@ TEST(FileIo, FailuresBecomeTexts) {
     ASSERT_EQ(test::text(file.openForReading(dir.path().string())), "");
     EXPECT_EQ(test::text(readFully(file, buffer, 1)), "No se puede leer el archivo [" + dir.path().string() + "]: Es un directorio");
 
-    EXPECT_EQ(test::text(file.createForWriting(dir.file("none/x"))), "No se puede crear el archivo [" + dir.file("none/x") + "]: No existe el archivo o el directorio");
-    EXPECT_EQ(FileLength(dir.file("three")), 3);
-    EXPECT_EQ(FileLength(dir.file("absent")), -1);
+    EXPECT_EQ(RegularFileLength(dir.file("three")), 3);
+    EXPECT_EQ(RegularFileLength(dir.file("absent")), std::nullopt);
+    EXPECT_EQ(RegularFileLength(dir.path().string()), std::nullopt);
 }
 
 TEST(FileIo, FullDeviceIsDiskFull) {
     OpenFile device;
-    if (device.createForWriting("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    if (test::openForWriting(device, "/dev/full")) GTEST_SKIP() << "no /dev/full";
     Bytes data(1000, 7);
     const std::string full = "Disco lleno! No se pudo escribir el archivo [/dev/full]: No queda espacio en el dispositivo";
     EXPECT_EQ(test::text(writeFully(device, data.data(), data.size())), full);
@@ -77,7 +77,7 @@ TEST(PartCopier, CopiesExactlyAndChecksumsAlongTheWay) {
                 OpenFile in, out;
                 ASSERT_EQ(test::text(in.openForReading(dir.file("in"))), "");
                 ASSERT_EQ(::lseek(in.fd(), offset, SEEK_SET), offset);
-                ASSERT_EQ(test::text(out.createForWriting(dir.file("out"))), "");
+                ASSERT_EQ(test::text(test::openForWriting(out, dir.file("out"))), "");
                 PartCopier copier(withCrc, copierWay.kernelCopy);
                 if (copierWay.forced) copier.useWay(*copierWay.forced);
                 std::vector<std::int64_t> chunks;
@@ -110,7 +110,7 @@ TEST(PartCopier, WithoutSharedBlocksTheChecksumIsTakenWhileCopying) {
     test::writeFile(dir.file("in"), data);
     OpenFile in, out;
     ASSERT_EQ(test::text(in.openForReading(dir.file("in"))), "");
-    ASSERT_EQ(test::text(out.createForWriting(dir.file("out"))), "");
+    ASSERT_EQ(test::text(test::openForWriting(out, dir.file("out"))), "");
     ASSERT_EQ(::lseek(in.fd(), 1, SEEK_SET), 1);
     PartCopier copier(true, true, PartCopier::SharedBytes::leftOut);
     auto result = copier.copy(in, out, std::int64_t(data.size() - 1), [](std::int64_t) { return true; });
@@ -130,7 +130,7 @@ TEST(PartCopier, StopsRightAfterTheChunkThatAskedForIt) {
         for (int stopAfter : {1, 2, 6, 10, 24}) {
             OpenFile in, out;
             ASSERT_EQ(test::text(in.openForReading(dir.file("in"))), "");
-            ASSERT_EQ(test::text(out.createForWriting(dir.file("out"))), "");
+            ASSERT_EQ(test::text(test::openForWriting(out, dir.file("out"))), "");
             PartCopier copier(true, copierWay.kernelCopy);
             if (copierWay.forced) copier.useWay(*copierWay.forced);
             int calls = 0;
@@ -152,7 +152,7 @@ TEST(PartCopier, KernelCopyFallsBackAndReportsAFullDisk) {
     test::writeFile(dir.file("in"), test::randomBytes(600000));
     OpenFile in, full;
     ASSERT_EQ(test::text(in.openForReading(dir.file("in"))), "");
-    if (full.createForWriting("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    if (test::openForWriting(full, "/dev/full")) GTEST_SKIP() << "no /dev/full";
     PartCopier copier(false, true);
     auto result = copier.copy(in, full, 600000, [](std::int64_t) { return true; });
     EXPECT_EQ(result.outcome, PartCopier::Outcome::failed);

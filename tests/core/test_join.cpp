@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/split.h"
 #include "engine/crc32.h"
@@ -72,6 +74,17 @@ public:
     test::TempDir dir;
     test::ScriptedServices services;
 };
+
+// A "\\" in the parts' names is part of the name, not a folder: the file is rebuilt beside them.
+TEST_F(JoinTest, BackslashInThePartsNamesIsNoFolder) {
+    const Bytes data = test::randomBytes(2500);
+    test::writeFile(dir.file("src/orig.bin"), data);
+    test::ScriptedServices splitServices;
+    ASSERT_TRUE(SplitFile(splitServices, {dir.file("src/orig.bin"), dir.file("parts"), "a\\b", 1000}).good());
+    fs::remove(dir.file("src/orig.bin"));
+    EXPECT_EQ(JoinParts(services, {dir.file("parts/a\\b.0")}).text, "good");
+    EXPECT_EQ(test::readFile(rebuilt()), data);
+}
 
 TEST_F(JoinTest, RoundTripsAreByteIdentical) {
     std::mt19937 random(42);
@@ -208,10 +221,10 @@ TEST_F(JoinTest, ResultTextsOfABrokenSet) {
     }
 }
 
-// The count of parts info shows ends at the fifth absent number, counted over the whole run,
-// not in a row. The join takes the number of parts from part 0's header instead, so it names
-// the first missing part however many follow.
-TEST_F(JoinTest, CountEndsAtTheFifthAbsentNumberInTotal) {
+// The count of parts info shows is taken over the numbers part 0's header names, so that it
+// never disagrees with the missing-part status, however many numbers are absent in a row; the
+// join names the first missing part.
+TEST_F(JoinTest, PartsFoundCountsThePartsTheHeaderNames) {
     const std::string missing4 = "Lo siento, NO puedo hallar el archivo [" + part(4) + "] \r\nLa operacion se cancelara ......";
     struct Case {
         const char* why;
@@ -221,8 +234,8 @@ TEST_F(JoinTest, CountEndsAtTheFifthAbsentNumberInTotal) {
     };
     const std::vector<Case> cases{
         {"four absent numbers, then parts again", {4, 5, 6, 7}, missing4, 10},
-        {"five absent numbers end the count", {4, 5, 6, 7, 8}, missing4, 4},
-        {"absent numbers scattered between parts", {4, 6, 8, 10, 12}, missing4, 8},
+        {"five absent numbers in a row", {4, 5, 6, 7, 8}, missing4, 9},
+        {"absent numbers scattered between parts", {4, 6, 8, 10, 12}, missing4, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -231,6 +244,8 @@ TEST_F(JoinTest, CountEndsAtTheFifthAbsentNumberInTotal) {
         auto report = InspectPartSet(part(0));
         ASSERT_TRUE(report);
         EXPECT_EQ(report->partsFound, c.partsFound);
+        EXPECT_EQ(report->partsExpected, 14);
+        EXPECT_EQ(report->status, SetProblem::missingPart);
         services = {};
         EXPECT_EQ(join(), c.result);
         fs::remove_all(dir.path() / "parts");
@@ -472,6 +487,20 @@ TEST_F(JoinTest, VanishedPartQuestionCyclesUntilYes) {
     EXPECT_FALSE(fs::exists(rebuilt()));
 }
 
+// With nobody to put a medium back, the vanished part fails the join at once, named, without a
+// box, and nothing is left under the rebuilt name.
+TEST_F(JoinTest, VanishedPartWithNobodyToAskFailsAtOnceNamingIt) {
+    makeSet(3000, 1000);
+    services.mediumCanBeWaitedFor = false;
+    services.onEvents = [&](int call) {
+        if (call == 1) fs::remove(part(2));
+    };
+    EXPECT_EQ(join(), "Lo siento, NO puedo hallar el archivo [" + part(2) + "] \r\nLa operacion se cancelara ......");
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_FALSE(fs::exists(rebuilt()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "parts"), fs::directory_iterator()), 2);
+}
+
 // A cancelled join leaves nothing under the rebuilt name and no temporary file beside it, and a
 // file that already had the name keeps its content.
 TEST_F(JoinTest, CancelDuringTheCopyLeavesNothingBehind) {
@@ -552,7 +581,10 @@ TEST_F(JoinTest, VerifyAndInspectWriteNothing) {
     }
     writePart0("", 5, 5, {});
     EXPECT_EQ(VerifyPartSet(services, part(0)).text, kCorrupt);
-    EXPECT_FALSE(InspectPartSet(part(0)));
+    const auto corrupt = InspectPartSet(part(0));
+    ASSERT_TRUE(corrupt);
+    EXPECT_EQ(corrupt->status, SetProblem::corruptHeader);
+    EXPECT_EQ(corrupt->problem, kCorrupt);
 }
 
 // Like the join, verify leaves the recorded CRC-32 alone when chkCrcJoin is off.
@@ -601,6 +633,7 @@ TEST_F(JoinTest, PartsThatAreNotRegularFilesAreRefused) {
         EXPECT_EQ(join(), notRegular);
         EXPECT_EQ(VerifyPartSet(services, part(0)).text, notRegular);
         EXPECT_EQ(InspectPartSet(part(0))->problem, notRegular);
+        EXPECT_EQ(InspectPartSet(part(0))->status, SetProblem::notRegular);
         EXPECT_FALSE(fs::exists(rebuilt()));
         fs::remove_all(dir.path() / "parts");
         fs::create_directory(dir.path() / "parts");
@@ -647,6 +680,7 @@ TEST_F(JoinTest, InfoVerifyAndJoinAgree) {
         ASSERT_TRUE(report);
         EXPECT_EQ(joined, verified.text);
         EXPECT_EQ(report->problem, verified.good() ? "" : verified.text);
+        EXPECT_EQ(report->status == SetProblem::none, verified.good());
         EXPECT_EQ(fs::exists(rebuilt()), verified.good());
         fs::remove_all(dir.path() / "parts");
         fs::create_directory(dir.path() / "parts");
@@ -688,7 +722,7 @@ TEST_F(JoinTest, RebuiltFileIsNeverOneOfThePartsHoweverTheFolderIsSpelled) {
     EXPECT_EQ(test::readFile(part(1)), Bytes(data.begin() + 1000, data.begin() + 2000));
 }
 
-// Parts that cannot be deleted after a good join are named in the outcome.
+// Parts that cannot be deleted after a good join are named in the outcome, with the reason.
 TEST_F(JoinTest, PartsThatCouldNotBeDeletedAreNamed) {
     makeSet(3000, 1000);
     test::ReadOnlyFolder readOnly(dir.file("parts"));
@@ -699,7 +733,13 @@ TEST_F(JoinTest, PartsThatCouldNotBeDeletedAreNamed) {
     services.folders = {dir.file("out")};
     const JoinOutcome outcome = JoinParts(services, {part(0)});
     EXPECT_TRUE(outcome.good());
-    EXPECT_EQ(outcome.partsKept, (std::vector<std::string>{part(0), part(1), part(2)}));
+    // Root meets a read-only mount, anyone else a folder without write permission.
+    const std::string reason = SystemReason(::geteuid() == 0 ? EROFS : EACCES);
+    std::vector<std::string> kept;
+    for (const FileError& error : outcome.partsKept) kept.push_back(error.text());
+    EXPECT_EQ(kept, (std::vector<std::string>{"No se puede borrar el archivo [" + part(0) + "]: " + reason,
+                                              "No se puede borrar el archivo [" + part(1) + "]: " + reason,
+                                              "No se puede borrar el archivo [" + part(2) + "]: " + reason}));
 }
 
 }  // namespace
@@ -720,6 +760,7 @@ TEST_F(JoinTest, SetThatASplitIsStillWritingIsRefused) {
     EXPECT_EQ(join(), busy);
     EXPECT_EQ(VerifyPartSet(services, part(0)).text, busy);
     EXPECT_EQ(InspectPartSet(part(0))->problem, busy);
+    EXPECT_EQ(InspectPartSet(part(0))->status, SetProblem::beingWritten);
     EXPECT_FALSE(fs::exists(rebuilt()));
     ASSERT_FALSE(part0.close());
     EXPECT_EQ(join(), "good");

@@ -89,7 +89,7 @@ TEST(PartCopier, SourceShortenedDuringTheCopyFails) {
             OpenFile in, out;
             ASSERT_EQ(test::text(in.openForReading(dir.file("in"))), "");
             ASSERT_EQ(::lseek(in.fd(), offset, SEEK_SET), offset);
-            ASSERT_EQ(test::text(out.createForWriting(dir.file("out"))), "");
+            ASSERT_EQ(test::text(test::openForWriting(out, dir.file("out"))), "");
             PartCopier copier(true, way.kernelCopy);
             if (way.forced) copier.useWay(*way.forced);
             int chunks = 0;
@@ -128,7 +128,7 @@ TEST(PartCopier, CopiesFromAPipeThroughTheBuffer) {
     OpenFile in, out;
     FileResult openError = in.openForReading("/proc/self/fd/" + std::to_string(ends[0]));
     ::close(ends[0]);
-    if (!openError) openError = out.createForWriting(dir.file("out"));
+    if (!openError) openError = test::openForWriting(out, dir.file("out"));
     if (openError) ::close(ends[1]);
     ASSERT_EQ(test::text(openError), "");
     std::thread writer = feedPipe(ends[1], data);

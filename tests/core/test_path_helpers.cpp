@@ -14,14 +14,15 @@
 namespace zelvo {
 namespace {
 
-TEST(PathHelpers, FileNameOfAndFolderOfSplitAtEitherSeparator) {
+// "\\" is an ordinary character of a Linux file name: a set named "a\\b" lies in its own folder.
+TEST(PathHelpers, FileNameOfAndFolderOfSplitAtTheLastSlash) {
     struct Case { const char* path; const char* name; const char* folder; };
     for (Case c : {Case{"/data/file.txt", "file.txt", "/data/"},
-                   Case{"C:\\data\\file.txt", "file.txt", "C:\\data\\"},
-                   Case{"a/b\\c.0", "c.0", "a/b\\"},
+                   Case{"C:\\data\\file.txt", "C:\\data\\file.txt", "./"},
+                   Case{"a/b\\c.0", "b\\c.0", "a/"},
                    Case{"/data/", "", "/data/"},
-                   Case{"bare.txt", "", ""},
-                   Case{"", "", ""},
+                   Case{"bare.txt", "bare.txt", "./"},
+                   Case{"", "", "./"},
                    Case{"/", "", "/"}}) {
         EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
         EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
@@ -40,14 +41,17 @@ TEST(PathHelpers, FileExistsOnlyForReadableFileLengths) {
     EXPECT_FALSE(FileExists(dir.file("f") + "/x"));
 }
 
-TEST(PathHelpers, RemoveFileReportsSuccessOnly) {
+TEST(PathHelpers, RemoveFileGivesTheSystemsReason) {
     test::TempDir dir;
     test::writeFile(dir.file("f"), {1});
-    EXPECT_TRUE(RemoveFile(dir.file("f")));
+    EXPECT_EQ(RemoveFile(dir.file("f")), std::nullopt);
     EXPECT_FALSE(FileExists(dir.file("f")));
-    EXPECT_FALSE(RemoveFile(dir.file("f")));
-    EXPECT_FALSE(RemoveFile(""));
-    EXPECT_FALSE(RemoveFile(dir.path().string()));
+    const FileResult gone = RemoveFile(dir.file("f"));
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->text(), "No se puede borrar el archivo [" + dir.file("f") + "]: No existe el archivo o el directorio");
+    const FileResult folder = RemoveFile(dir.path().string());
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->text(), "No se puede borrar el archivo [" + dir.path().string() + "]: Es un directorio");
 }
 
 TEST(PathHelpers, CanWriteFolderLeavesNoProbeBehind) {
@@ -93,9 +97,9 @@ TEST(PathHelpers, RemoveSourceAfterSplitKeepsTheSourceWhenThePartsFolderIsGone) 
     const std::string source = dir.file("fuente.bin");
     test::writeFile(source, {1, 2, 3});
     const SourceState state = stateOf(source);
-    EXPECT_EQ(RemoveSourceAfterSplit(source, dir.file("no-existe"), state), SourceRemoval::failed);
+    EXPECT_EQ(RemoveSourceAfterSplit(source, dir.file("no-existe"), state).kind, SourceRemovalKind::failed);
     EXPECT_TRUE(FileExists(source));
-    EXPECT_EQ(RemoveSourceAfterSplit(source, dir.path().string(), state), SourceRemoval::removed);
+    EXPECT_EQ(RemoveSourceAfterSplit(source, dir.path().string(), state).kind, SourceRemovalKind::removed);
     EXPECT_FALSE(FileExists(source));
 }
 
@@ -104,29 +108,29 @@ TEST(PathHelpers, RemoveSourceAfterSplitKeepsASourceThatChanged) {
     struct Case {
         const char* why;
         std::function<void(const std::string&)> change;
-        SourceRemoval expected;
+        SourceRemovalKind expected;
     };
     const std::vector<Case> cases{
-        {"unchanged", [](const std::string&) {}, SourceRemoval::removed},
+        {"unchanged", [](const std::string&) {}, SourceRemovalKind::removed},
         {"a line appended",
          [](const std::string& path) {
              std::ofstream(path, std::ios::app) << "linea nueva\n";
              setModified(path, 1000000);
          },
-         SourceRemoval::changed},
+         SourceRemovalKind::changed},
         {"rewritten in place, same length", [](const std::string& path) {
              test::writeFile(path, {9, 9, 9});
              setModified(path, 2000000);
          },
-         SourceRemoval::changed},
+         SourceRemovalKind::changed},
         {"replaced by another file of the same length and time",
          [](const std::string& path) {
              test::writeFile(path + ".new", {1, 2, 3});
              setModified(path + ".new", 1000);
              std::filesystem::rename(path + ".new", path);
          },
-         SourceRemoval::changed},
-        {"gone", [](const std::string& path) { std::filesystem::remove(path); }, SourceRemoval::changed},
+         SourceRemovalKind::changed},
+        {"gone", [](const std::string& path) { std::filesystem::remove(path); }, SourceRemovalKind::changed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -138,11 +142,11 @@ TEST(PathHelpers, RemoveSourceAfterSplitKeepsASourceThatChanged) {
         c.change(source);
         const bool existed = FileExists(source);
         const std::vector<std::uint8_t> content = existed ? test::readFile(source) : std::vector<std::uint8_t>{};
-        EXPECT_EQ(RemoveSourceAfterSplit(source, dir.path().string(), state), c.expected);
-        if (c.expected == SourceRemoval::changed && existed) {
+        EXPECT_EQ(RemoveSourceAfterSplit(source, dir.path().string(), state).kind, c.expected);
+        if (c.expected == SourceRemovalKind::changed && existed) {
             EXPECT_EQ(test::readFile(source), content);
         }
-        if (c.expected == SourceRemoval::removed) {
+        if (c.expected == SourceRemovalKind::removed) {
             EXPECT_FALSE(FileExists(source));
         }
     }

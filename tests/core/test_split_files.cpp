@@ -371,8 +371,19 @@ TEST_F(SplitFilesTest, NameTooLongForTheHeaderIsRefusedBeforeClearing) {
 TEST_F(SplitFilesTest, FileSystemFailuresBecomeTexts) {
     test::writeFile(dir.file("src"), test::randomBytes(300));
     EXPECT_EQ(split(dir.file("src"), 100, dir.file("no-such-folder")),
-              "No se puede crear el archivo [" + dir.file("no-such-folder") +
-                  "/informe.doc.0]: No existe el archivo o el directorio");
+              "No se puede bloquear la carpeta [" + dir.file("no-such-folder") +
+                  "/]: No existe el archivo o el directorio");
+    // A folder that takes new files but cannot be read cannot be locked: the split does not go
+    // on without its lock (permissions do not bind root).
+    const std::string writeOnly = dir.file("solo-escritura");
+    fs::create_directory(writeOnly);
+    fs::permissions(writeOnly, fs::perms::owner_write | fs::perms::owner_exec);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(split(dir.file("src"), 100, writeOnly),
+                  "No se puede bloquear la carpeta [" + writeOnly + "/]: Permiso denegado");
+        fs::permissions(writeOnly, fs::perms::owner_all);
+        EXPECT_FALSE(fs::exists(writeOnly + "/informe.doc.0"));
+    }
 }
 
 // Parts carry the source's permission bits less the umask, never more: a part is readable by
@@ -515,7 +526,7 @@ TEST_F(SplitFilesTest, OutcomeNotesTheSourceAsTheSplitFoundIt) {
     };
     ASSERT_EQ(split(source, 100, out), "good");
     EXPECT_EQ(last.source.length, 300);
-    EXPECT_EQ(RemoveSourceAfterSplit(source, out, last.source), SourceRemoval::changed);
+    EXPECT_EQ(RemoveSourceAfterSplit(source, out, last.source).kind, SourceRemovalKind::changed);
     EXPECT_EQ(fs::file_size(source), 312u);
     EXPECT_EQ(joinedData(3), test::randomBytes(300));
 }

@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "cli/CliFixture.h"
 #include "engine/crc32.h"
@@ -109,7 +110,8 @@ TEST_F(LargeFiles, SplitInfoVerifyAndJoinBeyondTwoGigabytes) {
                             "header-length: " + std::to_string(header) + "\n"
                             "parts-found: " + std::to_string(parts) + "\n"
                             "parts-expected: " + std::to_string(parts) + "\n"
-                            "status: completo\n");
+                            "status: complete\n"
+                            "message: completo\n");
 
         const CliResult verify = run({"verify", "partes/imagen.iso.0"});
         EXPECT_EQ(verify.exitCode, 0) << verify.err;
@@ -137,8 +139,8 @@ TEST_F(LargeFiles, ThousandPartsAreRefusedAtEverySizeBeforeAnythingIsWritten) {
         const CliResult result = run({"split", "disco.img", "-s", size});
         EXPECT_EQ(result.exitCode, 1) << size;
         EXPECT_EQ(result.out, "") << size;
-        EXPECT_EQ(result.err, kTooMany + "El tamaño más pequeño que da como mucho 1,000 partes es 5,368,710 bytes "
-                                          "(-s 5368710).\n") << size;
+        EXPECT_EQ(result.err, cliError("disco.img", kTooMany + "El tamaño más pequeño que se acepta es 5,368,710 bytes "
+                                                               "(-s 5368710).\n")) << size;
         EXPECT_EQ(listing(), (std::set<std::string>{"disco.img", "disco.img.0"})) << size;
         EXPECT_EQ(readFile(work.file("disco.img.0")), (std::vector<std::uint8_t>{4, 2})) << size;
     }
@@ -150,7 +152,7 @@ TEST_F(LargeFiles, PartSizesBeyond32BitsReachTheEngine) {
     for (const char* size : {"2147483648", "2G", "2.2GB", "4294967295", "9223372036GB"}) {
         const CliResult result = run({"split", "corto.bin", "-s", size});
         EXPECT_EQ(result.exitCode, 1) << size;
-        EXPECT_EQ(result.err, "Ese archivo es mas pequeño que el tamaño del corte\n") << size;
+        EXPECT_EQ(result.err, cliError("corto.bin", "Ese archivo es mas pequeño que el tamaño del corte\n")) << size;
         EXPECT_EQ(listing(), std::set<std::string>{"corto.bin"}) << size;
     }
 }
@@ -160,7 +162,8 @@ TEST_F(LargeFiles, InfoShowsSizesOfAnyLength) {
     const std::string header = BuildPartHeader(kNoCrcField, "enorme.bin", 9223372036854775807, 4611686018427387904);
     writeFile(work.file("enorme.bin.0"), std::vector<std::uint8_t>(header.begin(), header.end()));
     const CliResult info = run({"info", "enorme.bin.0"});
-    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_EQ(info.exitCode, 1);
+    EXPECT_EQ(info.err, "");
     EXPECT_EQ(info.out, "name: enorme.bin\n"
                         "size: 9223372036854775807\n"
                         "part-size: 4611686018427387904\n"
@@ -168,7 +171,37 @@ TEST_F(LargeFiles, InfoShowsSizesOfAnyLength) {
                         "header-length: " + std::to_string(header.size()) + "\n"
                         "parts-found: 1\n"
                         "parts-expected: 2\n"
-                        "status: Lo siento, NO puedo hallar el archivo [./enorme.bin.1]  La operacion se cancelara ......\n");
+                        "status: missing-part\n"
+                        "message: Lo siento, NO puedo hallar el archivo [./enorme.bin.1] La operacion se cancelara ......\n");
+}
+
+// The FAT32 recipe exactly as README.md gives it, on the line that names FAT32, run on a sparse
+// file just over 4 GiB: every file of the set, part 0 and its header included, fits FAT32's
+// limit of 4 GiB - 1 bytes, and part 0 reaches it.
+TEST_F(LargeFiles, ReadmesFat32RecipeGivesFilesFat32Holds) {
+    std::ifstream readme(ZELVO_SOURCE_DIR "/README.md");
+    std::string recipe;
+    for (std::string line; std::getline(readme, line);) {
+        const auto start = line.find("`zelvo-cli split ");
+        if (line.find("FAT32") == std::string::npos || start == std::string::npos) continue;
+        recipe = line.substr(start + 1, line.find('`', start + 1) - start - 1);
+    }
+    ASSERT_FALSE(recipe.empty()) << "README.md has no line naming FAT32 with a zelvo-cli split command";
+    std::vector<std::string> arguments;
+    std::istringstream words(recipe.substr(std::string("zelvo-cli ").size()));
+    for (std::string word; words >> word;) arguments.push_back(word == "ARCHIVO" ? "grande.iso" : word);
+
+    constexpr std::int64_t kFat32Largest = 4 * kGiB - 1;
+    const std::int64_t length = kFat32Largest + 1000;
+    MakeMarkedSparseFile(work.file("grande.iso"), length, {0, length - 1});
+    const CliResult split = run(arguments);
+    ASSERT_EQ(split.exitCode, 0) << recipe << ": " << split.err;
+    for (const char* part : {"grande.iso.0", "grande.iso.1"})
+        EXPECT_LE(static_cast<std::int64_t>(fs::file_size(work.file(part))), kFat32Largest) << part;
+    EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(work.file("grande.iso.0"))), kFat32Largest);
+    EXPECT_FALSE(fs::exists(work.file("grande.iso.2")));
+    fs::remove(work.file("grande.iso.0"));
+    fs::remove(work.file("grande.iso.1"));
 }
 
 }  // namespace

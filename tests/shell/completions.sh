@@ -38,6 +38,19 @@ if command -v fish >/dev/null; then
     for command in $commands; complete -C \"zelvo-cli \$command -\"; end" >"$work/fish-options"
   offers_all fish "$commands" "$work/fish-commands"
   offers_all fish "$options" "$work/fish-options"
+  # join, info and verify complete folders and part 0 files only; split completes any file.
+  mkdir -p "$work/files/sub"
+  touch "$work/files/datos.0" "$work/files/datos.1" "$work/files/notas.txt" "$work/files/raro.10"
+  for command in join info verify split; do
+    (cd "$work/files" && fish --no-config -c "source '$completions/zelvo-cli.fish'; complete -C 'zelvo-cli $command '") |
+      sort >"$work/fish-$command-files"
+  done
+  for command in join info verify; do
+    [ "$(tr '\n' ' ' <"$work/fish-$command-files")" = "datos.0 sub/ " ] ||
+      fail "fish offers for $command: $(tr '\n' ' ' <"$work/fish-$command-files")"
+  done
+  [ "$(tr '\n' ' ' <"$work/fish-split-files")" = "datos.0 datos.1 notas.txt raro.10 sub/ " ] ||
+    fail "fish offers for split: $(tr '\n' ' ' <"$work/fish-split-files")"
 else
   fail "fish is not installed (scripts/setup-debian.sh installs it)"
 fi

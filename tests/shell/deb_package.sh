@@ -63,10 +63,17 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libc6 libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation qt6-translations-l10n; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
-# apt resolves the package's dependencies (a simulation: nothing is installed here).
+# apt resolves the package's dependencies (a simulation: nothing is installed here), whether or
+# not this version of it is installed already: once against this machine's package status, once
+# against a copy of it that holds this very package as installed.
 if command -v apt-get >/dev/null; then
-  apt-get install -s "$deb" >"$work/apt.log" 2>&1 && grep -q '^Inst zelvo ' "$work/apt.log" ||
-    { cat "$work/apt.log"; fail "apt-get cannot install the package"; }
+  awk -v RS= -v ORS='\n\n' '!/^Package: zelvo\n/' /var/lib/dpkg/status >"$work/status"
+  dpkg-deb -f "$deb" | sed '1a Status: install ok installed' >>"$work/status"
+  for status in /var/lib/dpkg/status "$work/status"; do
+    apt-get -o Dir::State::status="$status" install -s --reinstall "$deb" >"$work/apt.log" 2>&1 &&
+      grep -q '^Inst zelvo ' "$work/apt.log" ||
+      { cat "$work/apt.log"; fail "apt-get cannot install the package (package status: $status)"; }
+  done
 fi
 
 # lintian: no error and no warning (information and pedantic notes are allowed). The package

@@ -35,6 +35,8 @@ public:
                                          {EngineOption::rebuildBesideParts, true},
                                          {EngineOption::checkCrc, false},
                                          {EngineOption::deleteParts, false}};
+    // What canWaitForMedium answers.
+    bool mediumCanBeWaitedFor = true;
     // Runs at every handlePendingEvents, with the number of calls so far (1-based).
     std::function<void(int)> onEvents;
     // Runs when a message box is shown, before its answer is taken (e.g. to restore a part).
@@ -61,6 +63,7 @@ public:
     void setBusyPointer(bool b) override { busy = b; }
     std::string browseForFolder(const std::string& title) override;
     bool option(EngineOption which) override;
+    bool canWaitForMedium() override { return mediumCanBeWaitedFor; }
 };
 
 }  // namespace zelvo::test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_io.h"
+
 namespace zelvo::test {
 
 class TempDir {
@@ -28,6 +30,9 @@ private:
 // Deterministic pseudo-random bytes.
 std::vector<std::uint8_t> randomBytes(std::size_t length, std::uint32_t seed = 1);
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// Opens path for writing into file, created empty or truncated (a device such as /dev/full
+// stays itself); the failure with the system's reason.
+FileResult openForWriting(OpenFile& file, const std::string& path);
 std::vector<std::uint8_t> readFile(const std::string& path);
 
 }  // namespace zelvo::test

@@ -8,6 +8,7 @@
 #include "engine/split.h"
 #include "engine/texts.h"
 #include "support/JoinInProgress.h"
+#include "support/ScriptedServices.h"
 #include "engine/shared_values.h"
 #include "window/FrmMain.h"
 #include "window/JoinPanel.h"
@@ -22,32 +23,14 @@ namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-// Window services that cut part sets for the tests without a window: no boxes, no drawing.
-class QuietServices : public WindowServices {
-public:
-    explicit QuietServices(bool crc) : crc_(crc) {}
-    Answer showMessage(MessageKind, const std::string&, BoxButtons, BoxIcon, const std::string&) override {
-        return Answer::no;
-    }
-    void drawProgressBox(std::int16_t, ProgressBox) override {}
-    void handlePendingEvents() override {}
-    void hideMainWindow() override {}
-    void showMainWindow() override {}
-    void setBusyPointer(bool) override {}
-    std::string browseForFolder(const std::string&) override { return {}; }
-    bool option(EngineOption which) override { return which == EngineOption::storeCrc && crc_; }
-
-private:
-    bool crc_;
-};
-
 constexpr std::int32_t kPartSize = 1'000'000;
 
 // Cuts source into parts of kPartSize bytes in folder, named after the source's own name;
 // true when the engine reported success.
 bool cutPartSet(const std::string& source, const std::string& folder, const std::string& name,
                 bool crc) {
-    QuietServices services(crc);
+    ScriptedServices services;
+    services.options[EngineOption::storeCrc] = crc;
     return SplitFile(services, {source, folder + "/", name, kPartSize}).good();
 }
 

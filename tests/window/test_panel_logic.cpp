@@ -181,7 +181,7 @@ private slots:
         QTest::addColumn<bool>("refused");
         QTest::newRow("plain name") << std::string("mi_informe.doc") << false;
         QTest::newRow("blanks and accents") << std::string("mis partes ñandú") << false;
-        QTest::newRow("dots only") << std::string("..") << false;
+        QTest::newRow("dots only") << std::string("..") << true;
         QTest::newRow("out of the folder") << std::string("../escape") << true;
         QTest::newRow("absolute") << std::string("/tmp/partes") << true;
         QTest::newRow("trailing slash") << std::string("partes/") << true;

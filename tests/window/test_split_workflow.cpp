@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "engine/file_error.h"
 #include "engine/part_format.h"
 #include "engine/shared_values.h"
 #include "support/ForcedCrc.h"
@@ -414,7 +415,7 @@ void SplitWorkflowTest::failedSourceDeletionIsReported() {
     const SeenModal& kept = seen.back();
     QCOMPARE(kept.title, kReportTitle);
     QCOMPARE(kept.icon, QMessageBox::Warning);
-    QCOMPARE(kept.text, q("No pude borrar el archivo fuente:\n" + split.source +
+    QCOMPARE(kept.text, q("No pude borrar el archivo fuente:\n" + split.source + "\n" + SystemReason(locked.refusal()) +
                           "\n\nLas partes quedaron guardadas; el archivo fuente sigue en su lugar."));
     QCOMPARE(readFile(split.source), split.bytes);
     QVERIFY(dataOfParts(partsFolder + "/datos.bin", 2) == split.bytes);

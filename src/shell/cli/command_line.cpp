@@ -1,6 +1,8 @@
 #include "shell/cli/command_line.h"
 
-#include <map>
+#include <getopt.h>
+
+#include <set>
 #include <string_view>
 
 #include "shell/cli/part_size_text.h"
@@ -12,20 +14,45 @@
 namespace zelvo::cli {
 namespace {
 
-// Applies an option, with its value when it takes one; a usage error or "".
-using ApplyOption = std::string (*)(CommandLine& command, const std::string& value);
+// Applies an option with its value ("" for a flag), or puts a command's file operand in place;
+// a usage error or "".
+using Apply = std::string (*)(CommandLine& command, const std::string& value);
+
+// The commands an option belongs to, one bit per CommandKind.
+using CommandSet = unsigned;
+
+template <typename... Kinds>
+constexpr CommandSet commandsOf(Kinds... kinds) {
+    return ((1u << static_cast<unsigned>(kinds)) | ...);
+}
+
+constexpr CommandSet kEveryCommand = ~0u;
 
 struct OptionRule {
-    char shortName;  // '\0' when the option has no short form
-    std::string_view longName;
+    const char* longName;  // nullptr when the option has no long form
+    char shortName;        // '\0' when it has no short form
     bool takesValue;
-    ApplyOption apply;
+    CommandSet commands;
+    Apply apply;           // nullptr for --help and --version, which end the reading
+};
+
+struct CommandRule {
+    std::string_view word;
+    CommandKind kind;
+    Apply setFile;  // where the command's one file operand goes
 };
 
 std::string setPartSize(CommandLine& command, const std::string& value) {
     const std::optional<std::int64_t> bytes = parsePartSize(value);
     if (!bytes) return "Tamaño incorrecto: " + value;
     command.split.partSize = *bytes;
+    return "";
+}
+
+std::string setMaxFileSize(CommandLine& command, const std::string& value) {
+    const std::optional<std::int64_t> bytes = parsePartSize(value);
+    if (!bytes) return "Tamaño incorrecto: " + value;
+    command.split.maxFileSize = *bytes;
     return "";
 }
 
@@ -43,7 +70,7 @@ std::string setFlag(CommandLine& command, const std::string&) {
     return "";
 }
 
-// An option whose value is kept as typed.
+// An option or operand whose value is kept as typed.
 template <auto Request, auto Field>
 std::string setText(CommandLine& command, const std::string& value) {
     (command.*Request).*Field = value;
@@ -61,180 +88,199 @@ std::string setCrcCheck(CommandLine& command, const std::string&) {
 constexpr auto kSplit = &CommandLine::split;
 constexpr auto kJoin = &CommandLine::join;
 constexpr auto kVerify = &CommandLine::verify;
+constexpr auto kInfo = &CommandLine::info;
+constexpr CommandSet kSplitOnly = commandsOf(CommandKind::Split);
+constexpr CommandSet kJoinOnly = commandsOf(CommandKind::Join);
+constexpr CommandSet kVerifyOnly = commandsOf(CommandKind::Verify);
 
-const std::vector<OptionRule> kSplitOptions = {
-    {'s', "size", true, setPartSize},
-    {'b', "size", true, setPartSize},
-    {'\0', "parts", true, setPartCount},
-    {'\0', "crc", false, setFlag<kSplit, &SplitRequest::crc, true>},
-    {'\0', "no-crc", false, setFlag<kSplit, &SplitRequest::crc, false>},
-    {'d', "dest", true, setText<kSplit, &SplitRequest::destination>},
-    {'n', "name", true, setText<kSplit, &SplitRequest::baseName>},
-    {'\0', "delete-source", false, setFlag<kSplit, &SplitRequest::deleteSource, true>},
-    {'q', "quiet", false, setFlag<kSplit, &SplitRequest::quiet, true>},
+// Every option of every command. An option several commands share has a row per command when it
+// sets a different request; its spelling and whether it takes a value stay the same.
+const std::vector<OptionRule> kOptions = {
+    {"help", 'h', false, kEveryCommand, nullptr},
+    {"version", '\0', false, kEveryCommand, nullptr},
+    {"size", 's', true, kSplitOnly, setPartSize},
+    {nullptr, 'b', true, kSplitOnly, setPartSize},
+    {"parts", '\0', true, kSplitOnly, setPartCount},
+    {"max-size", 'm', true, kSplitOnly, setMaxFileSize},
+    {"crc", '\0', false, kSplitOnly, setFlag<kSplit, &SplitArguments::crc, true>},
+    {"no-crc", '\0', false, kSplitOnly, setFlag<kSplit, &SplitArguments::crc, false>},
+    {"dest", 'd', true, kSplitOnly, setText<kSplit, &SplitArguments::destination>},
+    {"name", 'n', true, kSplitOnly, setText<kSplit, &SplitArguments::baseName>},
+    {"delete-source", '\0', false, kSplitOnly, setFlag<kSplit, &SplitArguments::deleteSource, true>},
+    {"quiet", 'q', false, kSplitOnly, setFlag<kSplit, &SplitArguments::quiet, true>},
+    {"dest", 'd', true, kJoinOnly, setText<kJoin, &JoinArguments::destination>},
+    {"check-crc", '\0', false, kJoinOnly, setCrcCheck<kJoin, true>},
+    {"no-check-crc", '\0', false, kJoinOnly, setCrcCheck<kJoin, false>},
+    {"delete-parts", '\0', false, kJoinOnly, setFlag<kJoin, &JoinArguments::deleteParts, true>},
+    {"yes", 'y', false, kJoinOnly, setFlag<kJoin, &JoinArguments::assumeYes, true>},
+    {"quiet", 'q', false, kJoinOnly, setFlag<kJoin, &JoinArguments::quiet, true>},
+    {"check-crc", '\0', false, kVerifyOnly, setCrcCheck<kVerify, true>},
+    {"no-check-crc", '\0', false, kVerifyOnly, setCrcCheck<kVerify, false>},
+    {"quiet", 'q', false, kVerifyOnly, setFlag<kVerify, &VerifyArguments::quiet, true>},
+    {"json", '\0', false, commandsOf(CommandKind::Info), setFlag<kInfo, &InfoArguments::json, true>},
 };
 
-const std::vector<OptionRule> kJoinOptions = {
-    {'d', "dest", true, setText<kJoin, &JoinRequest::destination>},
-    {'\0', "check-crc", false, setCrcCheck<kJoin, true>},
-    {'\0', "no-check-crc", false, setCrcCheck<kJoin, false>},
-    {'\0', "delete-parts", false, setFlag<kJoin, &JoinRequest::deleteParts, true>},
-    {'y', "yes", false, setFlag<kJoin, &JoinRequest::assumeYes, true>},
-    {'q', "quiet", false, setFlag<kJoin, &JoinRequest::quiet, true>},
+const std::vector<CommandRule> kCommands = {
+    {"split", CommandKind::Split, setText<kSplit, &SplitArguments::file>},
+    {"join", CommandKind::Join, setText<kJoin, &JoinArguments::part0>},
+    {"info", CommandKind::Info, setText<kInfo, &InfoArguments::part0>},
+    {"verify", CommandKind::Verify, setText<kVerify, &VerifyArguments::part0>},
 };
 
-const std::vector<OptionRule> kVerifyOptions = {
-    {'\0', "check-crc", false, setCrcCheck<kVerify, true>},
-    {'\0', "no-check-crc", false, setCrcCheck<kVerify, false>},
-    {'q', "quiet", false, setFlag<kVerify, &VerifyRequest::quiet, true>},
+// getopt_long's code for a long option: past every char, so it never looks like a short one.
+constexpr int kLongCodeBase = 256;
+
+// What one reading of the arguments found, in the order they were typed.
+struct Reading {
+    std::vector<std::pair<const OptionRule*, std::string>> options;  // with their values
+    std::vector<std::string> operands;                               // the command word included
+    std::string error;                                               // the first usage error
 };
 
-const std::vector<OptionRule> kInfoOptions = {
-    {'\0', "json", false, setFlag<&CommandLine::info, &InfoRequest::json, true>},
-};
-
-const OptionRule* findLong(const std::vector<OptionRule>& rules, std::string_view name) {
-    for (const OptionRule& rule : rules)
-        if (rule.longName == name) return &rule;
-    return nullptr;
-}
-
-const OptionRule* findShort(const std::vector<OptionRule>& rules, char name) {
-    for (const OptionRule& rule : rules)
-        if (rule.shortName == name) return &rule;
-    return nullptr;
-}
-
-// Reads the options and file names after the command word, one argument at a time.
-class OptionReader {
+// One reading of the arguments with glibc's getopt_long over the options of `commands`: long
+// options abbreviated to any unambiguous prefix, "--name=value" or "--name value", short flags
+// bundled ("-qy", "-qs1M"), "--" ending the options. Operands come back in order ("-" leads the
+// option string), so options may stand before, between and after them whatever POSIXLY_CORRECT
+// says.
+class OptionReading {
 public:
-    OptionReader(const std::vector<std::string>& arguments, const std::vector<OptionRule>& rules,
-                 CommandLine& command)
-        : arguments_(arguments), rules_(rules), command_(command) {}
-
-    // Applies every option and collects the file names; a usage error or "".
-    std::string read() {
-        bool optionsEnded = false;
-        for (next_ = 1; next_ < arguments_.size();) {
-            const std::string& argument = arguments_[next_++];
-            std::string error;
-            if (optionsEnded || argument.size() < 2 || argument[0] != '-')
-                positionals.push_back(argument);
-            else if (argument == "--")
-                optionsEnded = true;
-            else if (argument.starts_with("--"))
-                error = readLong(argument);
-            else
-                error = readShorts(argument);
-            if (!error.empty()) return error;
+    explicit OptionReading(CommandSet commands) {
+        // A name shared by several commands' rows appears once: getopt_long would call it ambiguous.
+        std::set<std::string_view> longNames;
+        std::set<char> shortNames;
+        shortOptions_ = "-:";
+        for (const OptionRule& rule : kOptions) {
+            if ((rule.commands & commands) == 0) continue;
+            rules_.push_back(&rule);
+            const int code = kLongCodeBase + static_cast<int>(rules_.size()) - 1;
+            if (rule.longName && longNames.insert(rule.longName).second)
+                longOptions_.push_back({rule.longName, rule.takesValue ? required_argument : no_argument, nullptr, code});
+            if (rule.shortName && shortNames.insert(rule.shortName).second)
+                shortOptions_ += std::string(1, rule.shortName) + (rule.takesValue ? ":" : "");
         }
-        return "";
+        longOptions_.push_back({nullptr, 0, nullptr, 0});
     }
 
-    std::vector<std::string> positionals;
+    // Reads every argument; with stopAtError, only up to the first usage error.
+    Reading read(const std::vector<std::string>& arguments, bool stopAtError) const {
+        std::vector<std::string> words = {"zelvo-cli"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const int argc = static_cast<int>(words.size());
+
+        Reading reading;
+        opterr = 0;
+        optind = 0;  // glibc: start afresh, as for a new program
+        for (;;) {
+            const int code = getopt_long(argc, argv.data(), shortOptions_.c_str(), longOptions_.data(), nullptr);
+            if (code == -1) break;
+            if (code == 1) {
+                reading.operands.emplace_back(optarg);
+            } else if (code == '?' || code == ':') {
+                if (reading.error.empty()) reading.error = describeError(code, argv[optind - 1]);
+                if (stopAtError) return reading;
+            } else {
+                reading.options.emplace_back(ruleFor(code), optarg ? optarg : "");
+            }
+        }
+        for (int at = optind; at < argc; ++at) reading.operands.emplace_back(argv[at]);
+        return reading;
+    }
 
 private:
-    // "--name", "--name value" or "--name=value".
-    std::string readLong(const std::string& argument) {
-        const auto equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        const OptionRule* rule = findLong(rules_, std::string_view(name).substr(2));
-        if (!rule) return "opción desconocida: " + argument;
-        if (!rule->takesValue) {
-            if (equals != std::string::npos) return "la opción " + name + " no lleva valor";
-            return rule->apply(command_, "");
+    // The row getopt_long's code stands for: a long code is the row's place, a short one its letter.
+    const OptionRule* ruleFor(int code) const {
+        if (code >= kLongCodeBase) return rules_[static_cast<std::size_t>(code - kLongCodeBase)];
+        for (const OptionRule* rule : rules_)
+            if (rule->shortName == code) return rule;
+        return nullptr;
+    }
+
+    // The usage error for getopt_long's '?' (an unknown or ambiguous option, or a value given to a
+    // flag) or ':' (a value missing). optopt tells them apart: a long option's code, a short
+    // option's letter, or 0 for a long name that matched no option or several; word is the
+    // argument getopt_long has just passed, which holds such a long name.
+    std::string describeError(int code, const std::string& word) const {
+        const OptionRule* rule = optopt >= kLongCodeBase ? ruleFor(optopt) : nullptr;
+        if (code == ':') {
+            if (rule) return std::string("falta el valor de --") + rule->longName;
+            return std::string("falta el valor de -") + static_cast<char>(optopt);
         }
-        if (equals != std::string::npos) return rule->apply(command_, argument.substr(equals + 1));
-        return applyWithNextValue(*rule, name);
+        if (rule) return std::string("la opción --") + rule->longName + " no lleva valor";
+        if (optopt != 0) return std::string("opción desconocida: -") + static_cast<char>(optopt);
+        const std::string typed = word.substr(2, word.find('=') - 2);
+        std::vector<std::string> candidates;
+        for (const option& known : longOptions_)
+            if (known.name && std::string_view(known.name).starts_with(typed))
+                candidates.push_back(std::string("--") + known.name);
+        if (candidates.size() < 2) return "opción desconocida: " + word;
+        std::string listed;
+        for (const std::string& candidate : candidates) listed += (listed.empty() ? "" : ", ") + candidate;
+        return "opción ambigua: --" + typed + " (" + listed + ")";
     }
 
-    // "-q", "-qy", "-s 1M", "-s1M", "-qs1M": flags may be bundled; the first option that takes
-    // a value takes the rest of the argument, or the next argument when nothing is left.
-    std::string readShorts(const std::string& argument) {
-        for (std::size_t at = 1; at < argument.size(); ++at) {
-            const std::string name = std::string("-") + argument[at];
-            const OptionRule* rule = findShort(rules_, argument[at]);
-            if (!rule) return "opción desconocida: " + name;
-            if (!rule->takesValue) {
-                if (std::string error = rule->apply(command_, ""); !error.empty()) return error;
-                continue;
-            }
-            if (at + 1 < argument.size()) return rule->apply(command_, argument.substr(at + 1));
-            return applyWithNextValue(*rule, name);
-        }
-        return "";
-    }
-
-    std::string applyWithNextValue(const OptionRule& rule, const std::string& name) {
-        if (next_ >= arguments_.size()) return "falta el valor de " + name;
-        return rule.apply(command_, arguments_[next_++]);
-    }
-
-    const std::vector<std::string>& arguments_;
-    const std::vector<OptionRule>& rules_;
-    CommandLine& command_;
-    std::size_t next_ = 1;
+    std::vector<const OptionRule*> rules_;
+    std::vector<option> longOptions_;
+    std::string shortOptions_;
 };
 
-// Help or the version asked anywhere before "--"; Help when neither.
-std::optional<CommandKind> asksForProgramInfo(const std::vector<std::string>& arguments) {
-    for (const std::string& argument : arguments) {
-        if (argument == "--") break;
-        if (argument == "--help" || argument == "-h") return CommandKind::Help;
-        if (argument == "--version") return CommandKind::Version;
+ParsedCommandLine usageError(std::string error) { return {std::nullopt, std::move(error)}; }
+
+ParsedCommandLine programInfo(CommandKind kind) {
+    CommandLine command;
+    command.kind = kind;
+    return {command, ""};
+}
+
+// --help or --version among the options read: what it asks for, the first one typed.
+std::optional<CommandKind> programInfoAsked(const Reading& reading) {
+    for (const auto& [rule, value] : reading.options) {
+        if (rule->apply) continue;
+        return rule->shortName == 'h' ? CommandKind::Help : CommandKind::Version;
     }
     return std::nullopt;
 }
 
-ParsedCommandLine usageError(std::string error) { return {std::nullopt, std::move(error)}; }
-
-// Puts the one file name where the command looks for it.
-void setFile(CommandLine& command, const std::string& file) {
-    switch (command.kind) {
-        case CommandKind::Split: command.split.file = file; break;
-        case CommandKind::Join: command.join.part0 = file; break;
-        case CommandKind::Verify: command.verify.part0 = file; break;
-        case CommandKind::Info: command.info.part0 = file; break;
-        case CommandKind::Help:
-        case CommandKind::Version: break;
-    }
+const CommandRule* findCommand(std::string_view word) {
+    for (const CommandRule& command : kCommands)
+        if (command.word == word) return &command;
+    return nullptr;
 }
 
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
-    if (const std::optional<CommandKind> info = asksForProgramInfo(arguments)) {
-        CommandLine command;
-        command.kind = *info;
-        return {command, ""};
-    }
-    if (arguments.empty()) return usageError("falta la orden");
+    // A first reading over every command's options finds the command word, wherever the options
+    // stand, and --help or --version, which win over everything else.
+    const Reading first = OptionReading(kEveryCommand).read(arguments, false);
+    if (const std::optional<CommandKind> asked = programInfoAsked(first)) return programInfo(*asked);
+    if (first.operands.empty()) return usageError(first.error.empty() ? "falta la orden" : first.error);
+    const std::string& word = first.operands.front();
+    const CommandRule* rule = findCommand(word);
+    if (!rule) return usageError("orden desconocida: " + word);
 
-    const std::string& word = arguments.front();
-    const std::map<std::string, std::pair<CommandKind, const std::vector<OptionRule>*>> commands = {
-        {"split", {CommandKind::Split, &kSplitOptions}},
-        {"join", {CommandKind::Join, &kJoinOptions}},
-        {"info", {CommandKind::Info, &kInfoOptions}},
-        {"verify", {CommandKind::Verify, &kVerifyOptions}},
-    };
-    const auto found = commands.find(word);
-    if (found == commands.end()) return usageError("orden desconocida: " + word);
-
+    // The second reading knows the command: its options only, abbreviated among themselves.
+    const Reading reading = OptionReading(commandsOf(rule->kind)).read(arguments, true);
+    if (!reading.error.empty()) return usageError(reading.error);
     CommandLine command;
-    command.kind = found->second.first;
-    OptionReader reader(arguments, *found->second.second, command);
-    if (std::string error = reader.read(); !error.empty()) return usageError(error);
-    if (reader.positionals.size() != 1) return usageError(word + " necesita exactamente un archivo");
-    if (reader.positionals.front().empty()) return usageError("el nombre de archivo está vacío");
+    command.kind = rule->kind;
+    for (const auto& [option, value] : reading.options)
+        if (std::string error = option->apply(command, value); !error.empty()) return usageError(error);
+    if (reading.operands.size() != 2) return usageError(word + " necesita exactamente un archivo");
+    if (reading.operands.back().empty()) return usageError("el nombre de archivo está vacío");
     if (command.split.partSize && command.split.partCount)
         return usageError("--size y --parts no se pueden usar juntas");
-    setFile(command, reader.positionals.front());
+    if (command.split.maxFileSize && (command.split.partSize || command.split.partCount))
+        return usageError("--max-size no se puede usar con --size ni con --parts");
+    rule->setFile(command, reading.operands.back());
     return {command, ""};
 }
 
 std::string usageLines() {
-    return "Uso: zelvo-cli split ARCHIVO [-s TAMAÑO | --parts N] [-d CARPETA] [-n BASE]\n"
-           "                     [--no-crc] [--delete-source] [-q]\n"
+    return "Uso: zelvo-cli split ARCHIVO [-s TAMAÑO | --parts N | -m TAMAÑO] [-d CARPETA]\n"
+           "                     [-n BASE] [--no-crc] [--delete-source] [-q]\n"
            "     zelvo-cli join PARTE.0 [-d CARPETA] [--no-check-crc] [--delete-parts]\n"
            "                    [-y] [-q]\n"
            "     zelvo-cli info PARTE.0 [--json]\n"
@@ -253,7 +299,11 @@ std::string helpText() {
            "                         mayúsculas o minúsculas: -s100M, -s 100MiB,\n"
            "                         --size=1.5GB. Por omisión 1.38M (1,447,034 bytes).\n"
            "                         La parte 0 mide además su cabecera (unos 50 bytes):\n"
-           "                         deje ese margen si hay un límite que no debe pasar.\n"
+           "                         para un límite que no debe pasar, use -m.\n"
+           "  -m, --max-size TAMAÑO  el tamaño de parte más grande con el que ningún\n"
+           "                         archivo del juego, la parte 0 con su cabecera\n"
+           "                         incluida, pasa de TAMAÑO: para FAT32,\n"
+           "                         -m 4294967295 (4 GiB menos 1 byte)\n"
            "  --parts N              corta en N partes del mismo tamaño (la última, más\n"
            "                         corta); si ningún tamaño da N partes, en el número\n"
            "                         posible más cercano, que se dice en la salida de\n"
@@ -275,7 +325,8 @@ std::string helpText() {
            "  -y, --yes              sobre-escribe sin preguntar un archivo que ya existe\n"
            "  -q, --quiet            nada en la salida estándar y sin línea de progreso\n"
            "info    muestra la cabecera de la parte 0 y las partes presentes; no escribe\n"
-           "        nada.\n"
+           "        nada. status: complete, missing-part, wrong-length, not-a-file,\n"
+           "        being-written o corrupt-header; sale con 0 solo con complete.\n"
            "  --json                 lo mismo como un objeto JSON, con los tamaños como\n"
            "                         números\n"
            "verify  hace todas las comprobaciones de join sin escribir nada.\n"
@@ -283,10 +334,16 @@ std::string helpText() {
            "                         como en join\n"
            "Para cualquier orden:\n"
            "  -h, --help             muestra esta ayuda\n"
-           "  --version              muestra el nombre y la versión del programa\n"
+           "  --version              muestra el nombre, la versión y la licencia del\n"
+           "                         programa\n"
+           "Las opciones van antes o después de la orden y del archivo; las largas se\n"
+           "pueden abreviar mientras no haya dudas (--vers); tras \"--\" ya no hay\n"
+           "opciones.\n"
            "\n"
            "Límites: como mucho 1000 partes (BASE.0 ... BASE.999), así que TAMAÑO debe\n"
-           "ser mayor que la milésima parte del archivo. La cabecera de la parte 0 debe\n"
+           "ser mayor que la milésima parte del archivo: un archivo de exactamente 1000\n"
+           "veces TAMAÑO se rechaza, y el mensaje dice el tamaño más pequeño que se\n"
+           "acepta. La cabecera de la parte 0 debe\n"
            "caber en sus primeros 280 bytes: el nombre del archivo y las cifras de los dos\n"
            "tamaños suman como mucho 251 bytes. Un archivo de más de 2,147,483,647 bytes,\n"
            "o con un nombre que Windows-1252 no puede escribir, da un juego que es una\n"
@@ -297,6 +354,13 @@ std::string helpText() {
            "130 interrumpido (Ctrl-C).\n";
 }
 
-std::string versionLine() { return std::string("zelvo-cli ") + ZELVO_VERSION + "\n"; }
+std::string versionText() {
+    return std::string("zelvo-cli (Zelvo) ") + ZELVO_VERSION +
+           "\n"
+           "Copyright (C) 2026 Zelvo developers\n"
+           "Licencia MIT <https://opensource.org/licenses/MIT>.\n"
+           "Esto es software libre: puede modificarlo y redistribuirlo.\n"
+           "No hay NINGUNA GARANTÍA, en la medida en que lo permita la ley.\n";
+}
 
 }  // namespace zelvo::cli

@@ -13,10 +13,13 @@ enum class CommandKind { Help, Version, Split, Join, Info, Verify };
 // "1.38M", the window's preset size.
 inline constexpr std::int64_t kDefaultPartSize = 1447034;
 
-struct SplitRequest {
+struct SplitArguments {
     std::string file;
     std::optional<std::int64_t> partSize;   // --size; kDefaultPartSize when neither is given
     std::optional<std::int64_t> partCount;  // --parts; never together with partSize
+    // --max-size: the largest file of the set, part 0 with its header included; never together
+    // with partSize or partCount.
+    std::optional<std::int64_t> maxFileSize;
     bool crc = true;
     std::optional<std::string> destination;
     std::optional<std::string> baseName;
@@ -24,7 +27,7 @@ struct SplitRequest {
     bool quiet = false;
 };
 
-struct JoinRequest {
+struct JoinArguments {
     std::string part0;
     std::optional<std::string> destination;
     bool checkCrc = true;
@@ -35,24 +38,24 @@ struct JoinRequest {
     bool quiet = false;
 };
 
-struct VerifyRequest {
+struct VerifyArguments {
     std::string part0;
     bool checkCrc = true;
-    bool checkCrcAsked = false;  // as for JoinRequest
+    bool checkCrcAsked = false;  // as for JoinArguments
     bool quiet = false;
 };
 
-struct InfoRequest {
+struct InfoArguments {
     std::string part0;
     bool json = false;
 };
 
 struct CommandLine {
     CommandKind kind = CommandKind::Help;
-    SplitRequest split;
-    JoinRequest join;
-    VerifyRequest verify;
-    InfoRequest info;
+    SplitArguments split;
+    JoinArguments join;
+    VerifyArguments verify;
+    InfoArguments info;
 };
 
 struct ParsedCommandLine {
@@ -60,19 +63,21 @@ struct ParsedCommandLine {
     std::string error;                   // the usage error, in Spanish
 };
 
-// Reads the arguments after the program name. "--help" or "-h" anywhere asks for help, and
-// "--version" for the version, unless "--" came before; "--" ends the options. Long options
-// take their value as "--size 1M" or "--size=1M", short ones as "-s 1M" or "-s1M", and short
-// flags may be bundled ("-qy"). Of two options that contradict each other (--crc, --no-crc)
-// the last counts. A size or count that cannot cut a file is a usage error, in the split's own
-// words ("Tamaño incorrecto").
+// Reads the arguments after the program name, as GNU tools do (glibc's getopt_long): options
+// may stand before or after the command word and the file; long options may be abbreviated to
+// any prefix that names one option of that command; "--" ends the options. "--help"/"-h" or
+// "--version" anywhere before "--" asks for help or the version. Long options take their value
+// as "--size 1M" or "--size=1M", short ones as "-s 1M" or "-s1M", and short flags may be bundled
+// ("-qy"). Of two options that contradict each other (--crc, --no-crc) the last counts. A size or
+// count that cannot cut a file is a usage error, in the split's own words ("Tamaño incorrecto").
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // The short usage lines, for usage errors.
 std::string usageLines();
 // The full help text.
 std::string helpText();
-// The version line: "zelvo-cli " + the version.
-std::string versionLine();
+// What --version prints, in the GNU form: the program and its version, the copyright line, the
+// licence line and what it allows.
+std::string versionText();
 
 }  // namespace zelvo::cli

@@ -4,19 +4,21 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cinttypes>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/split.h"
+#include "engine/file_error.h"
 #include "engine/part_format.h"
 #include "engine/part_set.h"
 #include "engine/path_helpers.h"
 #include "engine/join.h"
 #include "engine/text_helpers.h"
 #include "engine/texts.h"
-#include "shell/cli/info_json.h"
+#include "shell/cli/info_report.h"
 #include "shell/cli/interrupt_signal.h"
+#include "shell/cli/locale_names.h"
 #include "shell/cli/split_sizing.h"
 #include "shell/cli/terminal_services.h"
 #include "shell/cli/terminal_text.h"
@@ -25,44 +27,36 @@ namespace zelvo::cli {
 namespace {
 
 void printOut(const std::string& text) { std::fputs(terminalLine(text).c_str(), stdout); }
-void printErr(const std::string& text) { std::fputs(terminalLine(text).c_str(), stderr); }
+// An error or a warning in the GNU form, "zelvo-cli: FILE: text", FILE the file it concerns.
+void printErr(const std::string& file, const std::string& text) {
+    std::fputs(terminalLine(errorLine(file, text)).c_str(), stderr);
+}
 
 // The exit code for an engine outcome that is not good, its text printed on standard error.
-int reportFailure(const Outcome& outcome) {
-    printErr(outcome.text);
+int reportFailure(const std::string& file, const Outcome& outcome) {
+    printErr(file, outcome.text);
     return interruptReceived() ? kExitInterrupted : kExitFailure;
 }
 
-std::string fileNameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// The system's reason why path cannot be looked at (a name too long, a folder without access),
+// or "" when it can, or when it is simply absent, which the engines say in their own words.
+std::string unreachableReason(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 || errno == ENOENT) return "";
+    return SystemReason(errno);
 }
 
 // The folder holding path, with a final "/"; relative paths are made absolute.
-std::string folderOf(const std::string& path) {
+std::string absoluteFolderOf(const std::string& path) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) return "./";
-    std::string folder = absolute.parent_path().string();
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
-}
-
-// A base name must name a file inside the destination, not a path out of it.
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+    return error ? "./" : FolderOf(absolute.string());
 }
 
 // The engines take the folder of part 0 from the text before its last "/"; a bare name gets
 // "./" so that its folder is the current one and not the root.
 std::string withFolder(const std::string& path) {
     return path.find('/') == std::string::npos ? "./" + path : path;
-}
-
-// Whether path names something other than a regular file (a folder, a device, a pipe).
-bool isNotRegularFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 // The refusal of a --dest folder that is not there; empty when it is a folder.
@@ -89,15 +83,17 @@ bool hasRecordedCrc(const std::string& path) {
 // --delete-source after a good split: the exit code, with the reason on standard error when the
 // source stays.
 int deleteSource(const std::string& file, const std::string& partsFolder, const SourceState& splitState) {
-    switch (RemoveSourceAfterSplit(file, partsFolder, splitState)) {
-    case SourceRemoval::removed: return kExitSuccess;
-    case SourceRemoval::changed:
-        printErr("El archivo original [" + file + "] cambió durante el corte; no se borra, porque las partes no "
+    const SourceRemoval removal = RemoveSourceAfterSplit(file, partsFolder, splitState);
+    switch (removal.kind) {
+    case SourceRemovalKind::removed: return kExitSuccess;
+    case SourceRemovalKind::changed:
+        printErr(file, "El archivo original [" + file + "] cambió durante el corte; no se borra, porque las partes no "
                  "tienen esos cambios.");
         return kExitFailure;
-    case SourceRemoval::failed: break;
+    case SourceRemovalKind::failed: break;
     }
-    printErr("No se pudo borrar el archivo original [" + file + "]; las partes quedan.");
+    printErr(file, "No se pudo borrar el archivo original [" + file + "]: " + SystemReason(removal.error->number) +
+             "; las partes quedan.");
     return kExitFailure;
 }
 
@@ -108,29 +104,46 @@ int reportUsageError(const std::string& error) {
     return kExitUsage;
 }
 
-int runSplit(const SplitRequest& request) {
-    const std::string baseName = request.baseName.value_or(fileNameOf(request.file));
-    if (request.baseName && !isPlainFileName(baseName))
-        return reportUsageError("el nombre base debe ser un nombre de archivo sin \"/\": " + baseName);
+int runSplit(const SplitArguments& request) {
+    const std::string baseName = request.baseName.value_or(FileNameOf(request.file));
+    if (request.baseName && !IsPlainFileName(baseName))
+        return reportUsageError("el nombre base debe ser un nombre de archivo sin \"/\" ni \"\\\": " + baseName);
     if (request.destination && request.destination->empty())
         return reportUsageError("la carpeta de destino está vacía");
     if (const std::string missing = checkDestinationFolder(request.destination); !missing.empty()) {
-        printErr(missing);
+        printErr(*request.destination, missing);
         return kExitFailure;
     }
-    if (isNotRegularFile(request.file)) {
-        printErr("No es un archivo normal: " + request.file);
+    if (const std::string reason = unreachableReason(request.file); !reason.empty()) {
+        printErr(request.file, reason);
+        return kExitFailure;
+    }
+    // A folder, a device or a pipe; a missing file is the engine's to name.
+    if (EntryExists(request.file) && !FileExists(request.file)) {
+        printErr(request.file, "No es un archivo normal: " + request.file);
         return kExitFailure;
     }
 
     TerminalSettings settings = terminalSettings(request.quiet);
     settings.options[EngineOption::storeCrc] = request.crc;
+    settings.subject = request.file;
     TerminalServices services(std::move(settings));
 
-    const SplitPartSize size = partSizeOfSplit(request);
-    if (!size.notice.empty()) printErr(size.notice);
-    const zelvo::SplitRequest split{request.file, request.destination.value_or(folderOf(request.file)), baseName,
-                                    size.bytes};
+    // The name is stored as UTF-8 (and Windows-1252 where it can): decoded from the locale's set.
+    const std::optional<std::string> headerName = nameToUtf8(HeaderNameOf(request.file));
+    if (!headerName) {
+        printErr(request.file, "El nombre del archivo no es válido en la codificación de caracteres de este "
+                               "sistema (" + localeCharset() + "), y no lo cambio por otro.");
+        return kExitFailure;
+    }
+    const SplitPartSize size = partSizeOfSplit(request, *headerName);
+    if (size.bytes < 1) {
+        printErr(request.file, size.notice);
+        return kExitFailure;
+    }
+    if (!size.notice.empty() && !request.quiet) printErr(request.file, size.notice);
+    const zelvo::SplitRequest split{request.file, request.destination.value_or(absoluteFolderOf(request.file)), baseName,
+                                    size.bytes, *headerName};
     armInterruptHandler();
     const SplitOutcome outcome = SplitFile(services, split);
     services.endProgress();
@@ -138,25 +151,30 @@ int runSplit(const SplitRequest& request) {
         const std::string advice = tooManyPartsAdvice(request.file, size.bytes);
         Outcome shown = outcome;
         if (!advice.empty()) shown.text += "\n" + advice;
-        return reportFailure(shown);
+        return reportFailure(request.file, shown);
     }
 
     if (!request.quiet) printOut(texts::PartsWritten(outcome.partCount));
-    if (outcome.crcNotRecordable) printErr(texts::kCrcNotRecordable);
+    if (outcome.crcNotRecordable) printErr(request.file, texts::kCrcNotRecordable);
     return request.deleteSource ? deleteSource(request.file, split.destinationFolder, outcome.source) : kExitSuccess;
 }
 
-int runJoin(const JoinRequest& request) {
+int runJoin(const JoinArguments& request) {
     if (!IsPart0Path(request.part0))
         return reportUsageError("la parte 0 debe terminar en \".0\": " + request.part0);
     if (request.destination && request.destination->empty())
         return reportUsageError("la carpeta de destino está vacía");
 
     if (const std::string missing = checkDestinationFolder(request.destination); !missing.empty()) {
-        printErr(missing);
+        printErr(*request.destination, missing);
+        return kExitFailure;
+    }
+    if (const std::string reason = unreachableReason(request.part0); !reason.empty()) {
+        printErr(request.part0, reason);
         return kExitFailure;
     }
     TerminalSettings settings = terminalSettings(request.quiet);
+    settings.subject = request.part0;
     settings.options[EngineOption::rebuildBesideParts] = !request.destination;
     settings.options[EngineOption::checkCrc] = request.checkCrc;
     settings.noticeUncheckedSet = request.checkCrcAsked;
@@ -168,50 +186,42 @@ int runJoin(const JoinRequest& request) {
     armInterruptHandler();
     const JoinOutcome outcome = JoinParts(services, {withFolder(request.part0)});
     services.endProgress();
-    if (!outcome.good()) return reportFailure(outcome);
+    if (!outcome.good()) return reportFailure(request.part0, outcome);
     if (!request.quiet) printOut(std::string(texts::kJobDone) + "\n" + texts::kRebuilt);
-    for (const std::string& kept : outcome.partsKept) printErr("No se pudo borrar la parte [" + kept + "]; quedo en su lugar.");
+    for (const FileError& kept : outcome.partsKept)
+        printErr(kept.path, "No se pudo borrar la parte [" + kept.path + "]: " + SystemReason(kept.number) + "; quedo en su lugar.");
     return kExitSuccess;
 }
 
-int runInfo(const InfoRequest& request) {
+int runInfo(const InfoArguments& request) {
     const std::string& part0 = request.part0;
     if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
-    const std::string refusal = CheckPart0(withFolder(part0));
     const std::optional<PartSetReport> report = InspectPartSet(withFolder(part0));
     if (!report) {
-        printErr(refusal.empty() ? texts::kCorruptPart0 : refusal);
+        const std::string reason = unreachableReason(part0);
+        printErr(part0, reason.empty() ? CheckPart0(withFolder(part0)) : reason);
         return kExitFailure;
     }
-    if (request.json) {
-        std::fputs(infoJson(*report).c_str(), stdout);
-        return kExitSuccess;
-    }
-    const PartHeader& header = report->header;
-    char crc[16] = "none";
-    if (header.crcField >= kLowestCrcField)
-        std::snprintf(crc, sizeof crc, "%08" PRIx32, static_cast<std::uint32_t>(header.crcField));
-    printOut("name: " + terminalField(header.name));
-    printOut("size: " + std::to_string(header.size));
-    printOut("part-size: " + std::to_string(header.partSize));
-    printOut(std::string("crc: ") + crc);
-    printOut("header-length: " + std::to_string(header.headerLength));
-    printOut("parts-found: " + std::to_string(report->partsFound));
-    printOut("parts-expected: " + std::to_string(report->partsExpected));
-    printOut("status: " + terminalField(infoStatus(*report)));
-    return kExitSuccess;
+    std::fputs((request.json ? infoJson(*report) : infoLines(*report)).c_str(), stdout);
+    // Only a set a join would take as it stands is a success, so a script can test it.
+    return report->status == SetProblem::none ? kExitSuccess : kExitFailure;
 }
 
-int runVerify(const VerifyRequest& request) {
+int runVerify(const VerifyArguments& request) {
     const std::string& part0 = request.part0;
     if (!IsPart0Path(part0)) return reportUsageError("la parte 0 debe terminar en \".0\": " + part0);
+    if (const std::string reason = unreachableReason(part0); !reason.empty()) {
+        printErr(part0, reason);
+        return kExitFailure;
+    }
     TerminalSettings settings = terminalSettings(request.quiet);
     settings.options[EngineOption::checkCrc] = request.checkCrc;
+    settings.subject = part0;
     TerminalServices services(std::move(settings));
     const Outcome outcome = VerifyPartSet(services, withFolder(part0));
     services.endProgress();
-    if (!outcome.good()) return reportFailure(outcome);
-    if (request.checkCrcAsked && !hasRecordedCrc(withFolder(part0))) printErr(texts::kSplitWithoutCrc);
+    if (!outcome.good()) return reportFailure(part0, outcome);
+    if (request.checkCrcAsked && !hasRecordedCrc(withFolder(part0))) printErr(part0, texts::kSplitWithoutCrc);
     if (!request.quiet) printOut("OK");
     return kExitSuccess;
 }

@@ -16,9 +16,9 @@ inline constexpr int kExitInterrupted = 130;
 // Prints the usage error and the usage lines on standard error; returns kExitUsage.
 int reportUsageError(const std::string& error);
 
-int runSplit(const SplitRequest& request);
-int runJoin(const JoinRequest& request);
-int runInfo(const InfoRequest& request);
-int runVerify(const VerifyRequest& request);
+int runSplit(const SplitArguments& request);
+int runJoin(const JoinArguments& request);
+int runInfo(const InfoArguments& request);
+int runVerify(const VerifyArguments& request);
 
 }  // namespace zelvo::cli

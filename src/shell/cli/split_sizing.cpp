@@ -1,9 +1,9 @@
 #include "shell/cli/split_sizing.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
+#include "engine/file_io.h"
+#include "engine/part_format.h"
 #include "engine/text_helpers.h"
 
 namespace zelvo::cli {
@@ -16,13 +16,6 @@ bool splitAccepts(std::int64_t length, std::int64_t partSize) {
 
 std::int64_t ceilingDivision(std::int64_t length, std::int64_t divisor) {
     return (length - 1) / divisor + 1;
-}
-
-// The length of the regular file at path; nothing when it cannot be read or is no regular file.
-std::optional<std::int64_t> regularFileLength(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return static_cast<std::int64_t>(info.st_size);
 }
 
 std::string withCommas(std::int64_t value) { return GroupThousands(std::to_string(value)); }
@@ -54,10 +47,33 @@ std::optional<PartCountChoice> choosePartCount(std::int64_t length, std::int64_t
 
 std::int64_t smallestPartSizeWithinLimit(std::int64_t length) { return length / kMostParts + 1; }
 
-SplitPartSize partSizeOfSplit(const SplitRequest& request) {
+std::optional<std::int64_t> partSizeWithin(std::int64_t maxFileSize, std::int64_t length, const std::string& name) {
+    const auto headerLength = [&](std::int64_t partSize) {
+        return static_cast<std::int64_t>(BuildPartHeader(kNoCrcField, name, length, partSize).size());
+    };
+    // The header grows with the digits of the part size: a size one header (written with the
+    // limit's digits) below the limit fits, and a header with fewer digits may leave room for more.
+    std::int64_t size = maxFileSize - headerLength(maxFileSize);
+    for (;;) {
+        const std::int64_t larger = maxFileSize - headerLength(std::max<std::int64_t>(size, 1));
+        if (larger <= size || larger + headerLength(larger) > maxFileSize) break;
+        size = larger;
+    }
+    if (size < 1) return std::nullopt;
+    return size;
+}
+
+SplitPartSize partSizeOfSplit(const SplitArguments& request, const std::string& headerName) {
+    if (request.maxFileSize) {
+        const std::optional<std::int64_t> length = RegularFileLength(request.file);
+        const std::optional<std::int64_t> size = partSizeWithin(*request.maxFileSize, length.value_or(0), headerName);
+        if (size) return {*size, ""};
+        return {0, "La cabecera de la parte 0 ya mide más de " + counted(*request.maxFileSize, "byte", "bytes") +
+                       ": no cabe ninguna parte en ese tamaño."};
+    }
     if (!request.partCount) return {request.partSize.value_or(kDefaultPartSize), ""};
     const std::int64_t wanted = *request.partCount;
-    const std::optional<std::int64_t> length = regularFileLength(request.file);
+    const std::optional<std::int64_t> length = RegularFileLength(request.file);
     const std::optional<PartCountChoice> choice = length ? choosePartCount(*length, wanted) : std::nullopt;
     // No count is possible: a size as long as the source, which the split refuses as too small
     // (or, for a missing source, refuses as missing first).
@@ -71,10 +87,10 @@ SplitPartSize partSizeOfSplit(const SplitRequest& request) {
 }
 
 std::string tooManyPartsAdvice(const std::string& file, std::int64_t partSize) {
-    const std::optional<std::int64_t> length = regularFileLength(file);
+    const std::optional<std::int64_t> length = RegularFileLength(file);
     if (!length || partSize < 1 || *length <= partSize || *length / partSize < kMostParts) return "";
     const std::int64_t smallest = smallestPartSizeWithinLimit(*length);
-    return "El tamaño más pequeño que da como mucho 1,000 partes es " + withCommas(smallest) +
+    return "El tamaño más pequeño que se acepta es " + withCommas(smallest) +
            " bytes (-s " + std::to_string(smallest) + ").";
 }
 

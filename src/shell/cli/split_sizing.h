@@ -10,9 +10,6 @@
 
 namespace zelvo::cli {
 
-// A split gives at most this many parts (base.0 to base.999).
-inline constexpr std::int64_t kMostParts = 1000;
-
 struct PartCountChoice {
     std::int64_t partSize = 0;
     std::int64_t parts = 0;
@@ -25,22 +22,30 @@ struct PartCountChoice {
 // which no part size can cut.
 std::optional<PartCountChoice> choosePartCount(std::int64_t length, std::int64_t wanted);
 
-// The smallest part size that cuts length bytes into at most 1000 parts (the split accepts it):
-// floor(length / 1000) + 1.
+// The smallest part size the split accepts for length bytes: the file must be shorter than 1000
+// parts (floor(length / size) below 1000), so a file of exactly 1000 × size is refused although it
+// would fill 1000 parts. floor(length / 1000) + 1.
 std::int64_t smallestPartSizeWithinLimit(std::int64_t length);
+
+// The largest part size that cuts length bytes into files of at most maxFileSize bytes each, part
+// 0 with its header (which records name, length and the part size itself) included; nothing when
+// not even a part of one byte fits beside the header.
+std::optional<std::int64_t> partSizeWithin(std::int64_t maxFileSize, std::int64_t length, const std::string& name);
 
 struct SplitPartSize {
     std::int64_t bytes = 0;  // the part size to split with
     std::string notice;      // for standard error when --parts could not be met exactly, or ""
 };
 
-// The part size for request: its --size, the default, or what --parts asks for given the
-// source's length. When the source cannot be measured or is too short for any split, a size
-// that leaves the refusal to the split's own checks and texts.
-SplitPartSize partSizeOfSplit(const SplitRequest& request);
+// The part size for request: its --size, the default, what --parts asks for given the source's
+// length, or the largest that --max-size allows with part 0's header recording headerName. When
+// the source cannot be measured or is too short for any split, a size that leaves the refusal to
+// the split's own checks and texts. With --max-size too small for part 0's header, the size is 0
+// and the notice says so.
+SplitPartSize partSizeOfSplit(const SplitArguments& request, const std::string& headerName);
 
-// After a failed split of file with partSize: when the file's length gives 1000 parts or more,
-// the smallest part size that works, as a line to show; "" otherwise.
+// After a failed split of file with partSize: when the split refused the size as giving too many
+// parts, the smallest part size it accepts, as a line to show; "" otherwise.
 std::string tooManyPartsAdvice(const std::string& file, std::int64_t partSize);
 
 }  // namespace zelvo::cli

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "engine/shared_values.h"
+#include "shell/cli/locale_names.h"
 #include "shell/cli/terminal_text.h"
 
 namespace zelvo::cli {
@@ -66,7 +67,9 @@ Answer TerminalServices::showMessage(MessageKind kind, const std::string& text, 
     if (kind == MessageKind::uncheckedSet && !settings_.noticeUncheckedSet) return Answer::ok;
     progress_.clear();
     if (buttons != BoxButtons::ok) return answerQuestion(kind, text);
-    std::fputs(terminalLine(text).c_str(), stderr);
+    // The medium prompt waits for the person who is there; every other box is a notice or an error.
+    std::fputs(terminalLine(kind == MessageKind::insertMedium ? text : errorLine(settings_.subject, text)).c_str(),
+               stderr);
     if (kind == MessageKind::insertMedium) waitForEnter();
     return Answer::ok;
 }
@@ -77,23 +80,22 @@ Answer TerminalServices::answerQuestion(MessageKind kind, const std::string& tex
     // what exists and give up on what cannot go on.
     const bool overwrite = kind == MessageKind::confirmOverwrite;
     const Answer unattended = overwrite ? Answer::no : Answer::yes;
-    printBox(text);
+    // --yes has answered the overwrite question before it was put: nothing to show.
+    if (overwrite && settings_.assumeYes && !zelvo::cancelRequested.load()) return Answer::yes;
     // The folder --dest named cannot be written and there is no other to offer: the question is
     // not put, so no answer is shown as if someone had given it.
     if (kind == MessageKind::noWriteAccess) {
-        std::fputs("\n", stderr);
+        std::fputs(terminalLine(errorLine(browsed_.empty() ? settings_.subject : browsed_, text)).c_str(), stderr);
         return Answer::yes;
     }
-    Answer answer = unattended;
-    if (overwrite && settings_.assumeYes && !zelvo::cancelRequested.load()) {
-        answer = Answer::yes;
-    } else if (settings_.interactive && !zelvo::cancelRequested.load()) {
+    printBox(text);
+    if (settings_.interactive && !zelvo::cancelRequested.load()) {
         const std::optional<Answer> typed = readYesNo(stderr);
         if (!typed) std::fputs("\n", stderr);
         return typed && !zelvo::cancelRequested.load() ? *typed : unattended;
     }
-    std::fputs(answer == Answer::yes ? " [s/n] s\n" : " [s/n] n\n", stderr);
-    return answer;
+    std::fputs(unattended == Answer::yes ? " [s/n] s\n" : " [s/n] n\n", stderr);
+    return unattended;
 }
 
 void TerminalServices::waitForEnter() {
@@ -113,8 +115,11 @@ void TerminalServices::copyProgress(std::uint64_t done, std::uint64_t total) {
 std::string TerminalServices::browseForFolder(const std::string&) {
     std::string folder = settings_.browsedFolder.value_or("");
     settings_.browsedFolder.reset();
+    if (!folder.empty()) browsed_ = folder;
     return folder;
 }
+
+std::optional<std::string> TerminalServices::fileNameFor(const std::string& name) { return nameFromUtf8(name); }
 
 bool TerminalServices::option(EngineOption which) {
     const auto found = settings_.options.find(which);

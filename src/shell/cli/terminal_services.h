@@ -20,6 +20,8 @@ struct TerminalSettings {
                                          {EngineOption::deleteParts, false}};
     // What the folder browser returns the first time it is asked; afterwards it gives up ("").
     std::optional<std::string> browsedFolder;
+    // The file the command works on, named at the head of the engines' notices and errors.
+    std::string subject;
     // Answers the overwrite question Yes without asking.
     bool assumeYes = false;
     // Whether questions may be asked on standard input and Enter waited for.
@@ -45,6 +47,10 @@ public:
     void showMainWindow() override {}
     void setBusyPointer(bool) override {}
     std::string browseForFolder(const std::string& title) override;
+    // Only a person at the terminal can put a medium back.
+    bool canWaitForMedium() override { return settings_.interactive; }
+    // Encoded for the locale the program runs in.
+    std::optional<std::string> fileNameFor(const std::string& name) override;
     bool option(EngineOption which) override;
 
     // Wipes the progress line; call before printing the result.
@@ -55,6 +61,7 @@ private:
     void waitForEnter();
 
     TerminalSettings settings_;
+    std::string browsed_;  // the folder the browser gave, named when it cannot be written
     ProgressLine progress_;
 };
 

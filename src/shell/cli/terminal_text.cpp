@@ -39,6 +39,10 @@ std::string terminalText(std::string_view text) { return escapeControls(text, tr
 
 std::string terminalField(std::string_view text) { return escapeControls(text, false); }
 
+std::string errorLine(std::string_view file, std::string_view text) {
+    return "zelvo-cli: " + std::string(file) + ": " + std::string(text);
+}
+
 std::string terminalLine(std::string_view text) {
     std::string line = terminalText(text);
     if (line.empty() || line.back() != '\n') line += '\n';

@@ -15,6 +15,9 @@ std::string terminalText(std::string_view text);
 // \xNN too, so that a value cannot start a line of its own.
 std::string terminalField(std::string_view text);
 
+// An error or a warning about file in the GNU form: "zelvo-cli: " + file + ": " + text.
+std::string errorLine(std::string_view file, std::string_view text);
+
 // terminalText, ending in exactly one "\n" unless it already ends in one.
 std::string terminalLine(std::string_view text);
 

@@ -3,6 +3,7 @@
 // the main window opened for clicks.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,9 @@ public:
     LockedFolder(const LockedFolder&) = delete;
     LockedFolder& operator=(const LockedFolder&) = delete;
     bool active() const { return active_; }
+    // The system's reason a removal or creation in the folder fails with: EPERM for an
+    // immutable folder (root), EACCES for one without write permission.
+    int refusal() const { return immutable_ ? EPERM : EACCES; }
 
 private:
     std::string folder_;

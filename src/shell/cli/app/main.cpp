@@ -1,4 +1,5 @@
 // zelvo-cli: split, join, info and verify from a terminal.
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -17,7 +18,7 @@ int runCommand(const zelvo::cli::CommandLine& command) {
         case CommandKind::Info: return zelvo::cli::runInfo(command.info);
         case CommandKind::Verify: return zelvo::cli::runVerify(command.verify);
         case CommandKind::Version:
-            std::fputs(zelvo::cli::versionLine().c_str(), stdout);
+            std::fputs(zelvo::cli::versionText().c_str(), stdout);
             return zelvo::cli::kExitSuccess;
         case CommandKind::Help: break;
     }
@@ -37,6 +38,9 @@ int checkedExit(int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Only the character set of file names comes from the locale; numbers keep their "." and the
+    // texts are the program's own.
+    std::setlocale(LC_CTYPE, "");
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const zelvo::cli::ParsedCommandLine parsed = zelvo::cli::parseCommandLine(arguments);
     if (!parsed.command) return zelvo::cli::reportUsageError(parsed.error);
