@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "engine/ask_destination_folder.h"
-#include "engine/create_folder_path.h"
+#include "engine/path_helpers.h"
 #include "engine/texts.h"
 #include "window/DrawnLook.h"
 #include "window/FolderNameFilter.h"
@@ -180,11 +180,12 @@ void DestinationPanel::cmdHecho_Click() {
     pushbutton(*cmdHecho);
     if (des_nue->isChecked()) settleNewFolder();
     putPanelAway();
-    frmMain->Fra_cortar->setDestinationFolder(chosenFolder_);
+    frmMain->Fra_cortar->setDestinationFolder(chosenFolder_, folderToCreate_);
     frmMain->Fra_cortar->cortar_archivo();
 }
 
 void DestinationPanel::settleNewFolder() {
+    folderToCreate_ = false;
     const QString name = QString::fromStdString(TrimBlanks(Txt_Folder->text().toStdString()));
     if (name.isEmpty()) {
         frmMain->services().showMessage(MessageKind::notice, 
@@ -195,9 +196,14 @@ void DestinationPanel::settleNewFolder() {
     if (!chosenFolder_.ends_with('/')) chosenFolder_ += '/';
     const std::string newFolder = chosenFolder_ + name.toLower().toStdString();
     // A folder of that name that is there already is the one the user asked for; the split
-    // driver's write test still applies to it. One that cannot be made: the parts go into the
-    // chosen folder.
-    if (CreateFolderPath(newFolder) || isFolder(newFolder)) chosenFolder_ = newFolder;
+    // driver's write test still applies to it. Any other entry of that name: the parts go into
+    // the chosen folder. A new folder is made only once the user has confirmed the split.
+    if (isFolder(newFolder)) {
+        chosenFolder_ = newFolder;
+    } else if (!EntryExists(newFolder)) {
+        chosenFolder_ = newFolder;
+        folderToCreate_ = true;
+    }
 }
 
 void DestinationPanel::putPanelAway() {

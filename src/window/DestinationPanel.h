@@ -63,6 +63,8 @@ private:
     void putPanelAway();
 
     std::string chosenFolder_;
+    // The settled folder is a new one, to be made when the split is confirmed.
+    bool folderToCreate_ = false;
 };
 
 }  // namespace zelvo

@@ -319,7 +319,7 @@ void FrmMain::txtSegfname_Click() {
 void FrmMain::ayuda() { zelvo::ayuda(*this, services()); }
 
 FileTaken FrmMain::takeFile(const std::string& path) {
-    if (isClosed()) return FileTaken::closing;
+    if (about_) return FileTaken::closing;
     if (!idleOnMainScreen()) {
         sayBusy(path);
         return FileTaken::busy;
@@ -545,9 +545,27 @@ void FrmMain::showEvent(QShowEvent* event) {
     }
 }
 
+// Closed while a split or join runs, the window goes out of sight at once but closes only once
+// the engine has stopped after its chunk and its cancellation box has been read: the About
+// window never hides what happened to the user's files.
 void FrmMain::closeEvent(QCloseEvent* event) {
+    if (engineRunning_ && !about_) {
+        cancelRequested = true;
+        closeAfterRun_ = true;
+        hide();
+        event->ignore();
+        return;
+    }
     Form_QueryUnload();
     event->accept();
+}
+
+void FrmMain::setEngineRunning(bool running) { engineRunning_ = running; }
+
+void FrmMain::closeIfAskedDuringRun() {
+    if (!closeAfterRun_) return;
+    closeAfterRun_ = false;
+    close();
 }
 
 void FrmMain::Form_QueryUnload() {

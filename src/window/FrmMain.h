@@ -87,8 +87,14 @@ public:
     // True once the window has been shown (it then has a place on the screen).
     bool hasBeenShown() const { return centred_; }
 
-    // True once the window has been closed (the About window is up): nothing shows it again.
-    bool isClosed() const { return about_ != nullptr; }
+    // True once the window has been closed (the About window is up), or while a close waits for
+    // the engine that runs: nothing shows it again.
+    bool isClosed() const { return about_ != nullptr || closeAfterRun_; }
+
+    // The panels say when an engine runs, and when its outcome has been reported: a close
+    // asked for meanwhile stops the engine and is carried out then.
+    void setEngineRunning(bool running);
+    void closeIfAskedDuringRun();
 
     // The window's background drawing surface (its client area).
     QImage& surface() { return background_; }
@@ -164,6 +170,8 @@ private:
     PictureBox* lastTile_ = nullptr;
     // A tile pressed and not yet released: its workflow is about to start.
     bool tileHeld_ = false;
+    bool engineRunning_ = false;
+    bool closeAfterRun_ = false;
     QPointer<QMessageBox> busyNotice_;
     // The folder of the last file chosen in this run, where the next open dialog starts.
     std::string lastFolder_;

@@ -79,6 +79,7 @@ void JoinPanel::pegar_Click() {
     }
     joinAndReport();
     resetAfterJoin();
+    frmMain->closeIfAskedDuringRun();
 }
 
 void JoinPanel::joinAndReport() {
@@ -86,7 +87,9 @@ void JoinPanel::joinAndReport() {
     pegar->setEnabled(false);
     // A Cancel pressed while no join ran must not stop this one.
     cancelRequested = false;
+    frmMain->setEngineRunning(true);
     const JoinOutcome outcome = JoinParts(services, {frmMain->txtSegfname->text().toStdString()});
+    frmMain->setEngineRunning(false);
     pegar->setEnabled(true);
     if (outcome.good()) {
         showWithWindowHidden(services, std::string(texts::kJobDone) + "\n" + texts::kRebuilt, BoxButtons::ok,

@@ -3,6 +3,11 @@
 
 #include <QEvent>
 
+#include <filesystem>
+#include <system_error>
+
+#include "engine/create_folder_path.h"
+#include "engine/part_set.h"
 #include "engine/split.h"
 #include "engine/path_helpers.h"
 #include "engine/shared_values.h"
@@ -130,7 +135,10 @@ bool SplitPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void SplitPanel::setSource(const std::string& source) { source_ = source; }
 
-void SplitPanel::setDestinationFolder(const std::string& folder) { destinationFolder_ = folder; }
+void SplitPanel::setDestinationFolder(const std::string& folder, bool toCreate) {
+    destinationFolder_ = folder;
+    folderToCreate_ = toCreate;
+}
 
 SplitRequest SplitPanel::splitRequest() const {
     SplitRequest request;
@@ -203,6 +211,7 @@ void SplitPanel::putPanelAway(const char* caption) {
     frmMain->txtSFName->clear();
     source_.clear();
     destinationFolder_.clear();
+    folderToCreate_ = false;
     txt_newname->clear();
     frmMain->setWindowTitle(caption);
     frmMain->muestraCajas();
@@ -219,16 +228,18 @@ void SplitPanel::cortar_archivo() {
     WindowServices& services = frmMain->services();
     if (TrimBlanks(destinationFolder_).empty()) {
         showRefusal(services, "Lo siento, NO puedo adivinar donde guardar los cortes !");
-    } else if (!CanWriteFolder(destinationFolder_)) {
+    } else if (!CanWriteFolder(folderToCreate_ ? FolderOf(destinationFolder_) : destinationFolder_)) {
         showRefusal(services, "Lo siento, NO puedo escribir en  " + destinationFolder_ + " !");
     } else if (showWithWindowHidden(services,
                                     "Los cortes seran guardados en: " + destinationFolder_ +
                                         "\r\n\r\nDesea continuar con la operación?",
                                     BoxButtons::yesNo, BoxIcon::exclamation,
-                                    texts::kQuestionTitle) == Answer::yes) {
+                                    texts::kQuestionTitle) == Answer::yes &&
+               createConfirmedFolder()) {
         splitAndReport();
     }
     resetSplitSetup();
+    frmMain->closeIfAskedDuringRun();
 }
 
 void SplitPanel::splitAndReport() {
@@ -236,7 +247,9 @@ void SplitPanel::splitAndReport() {
     const SplitRequest request = splitRequest();
     // A Cancel pressed while no split ran must not stop this one.
     cancelRequested = false;
+    frmMain->setEngineRunning(true);
     const SplitOutcome outcome = SplitFile(services, request);
+    frmMain->setEngineRunning(false);
     if (outcome.good()) {
         // A Cancel that came after the engine's last look at the flag still keeps the source.
         const bool deleteSource = chkDelete0->isChecked() && !cancelRequested;
@@ -247,10 +260,33 @@ void SplitPanel::splitAndReport() {
         if (!kept.empty()) {
             showWithWindowHidden(services, kept, BoxButtons::ok, BoxIcon::exclamation, texts::kMakerTitle);
         }
+    } else if (outcome.kind == OutcomeKind::cancelled) {
+        showRefusal(services, outcome.text + partsLeftText(request, outcome.partCount));
     } else {
         showRefusal(services, outcome.text);
     }
     restoreOptionsAfterSplit();
+}
+
+bool SplitPanel::createConfirmedFolder() {
+    if (!folderToCreate_) return true;
+    folderToCreate_ = false;
+    std::error_code error;
+    if (CreateFolderPath(destinationFolder_) || std::filesystem::is_directory(destinationFolder_, error)) return true;
+    showRefusal(frmMain->services(), "Lo siento, NO puedo escribir en  " + destinationFolder_ + " !");
+    return false;
+}
+
+// The parts a stopped split leaves where they were written, as the split always has: the user
+// learns which, and that they make no whole set.
+std::string SplitPanel::partsLeftText(const SplitRequest& request, int partCount) {
+    if (partCount <= 0) return "";
+    std::string folder = request.destinationFolder;
+    if (!folder.ends_with('/')) folder += '/';
+    std::string names = PartPath(request.baseName, 0);
+    if (partCount > 1) names += " a " + PartPath(request.baseName, partCount - 1);
+    return "\r\n\r\nLas partes ya escritas (" + names + ") quedan en la carpeta:\r\n" + folder +
+           "\r\nNo forman un juego completo.";
 }
 
 std::string SplitPanel::deleteSourceAfterSplit(const SplitRequest& request, const SourceState& splitState) {

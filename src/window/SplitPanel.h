@@ -43,7 +43,9 @@ public:
     // The file chosen to be split, from the open dialog.
     void setSource(const std::string& source);
     // The folder the parts go to, from "Origen=Destino " or the destination panel.
-    void setDestinationFolder(const std::string& folder);
+    // toCreate: a new folder the destination panel asked for, made only once the user has
+    // confirmed the split.
+    void setDestinationFolder(const std::string& folder, bool toCreate = false);
     // "Metele Zelvo" (or its caption): sets the destination to the source's folder and runs
     // cortar_archivo, or brings in the destination panel when "Origen=Destino " is off.
     void lblInitialize_Click();
@@ -101,11 +103,16 @@ private:
     // Deletes the source after a good split, for good (no trash can), when it is still the file
     // the split read, unchanged (splitState). Returns an empty text, or the text that tells the
     // user the source is still there, and why.
+    // Makes the confirmed new folder, if one is to be made; false (with the refusal shown) when
+    // it cannot be made.
+    bool createConfirmedFolder();
+    static std::string partsLeftText(const SplitRequest& request, int partCount);
     static std::string deleteSourceAfterSplit(const SplitRequest& request, const SourceState& splitState);
     void restoreOptionsAfterSplit();
 
     std::string source_;
     std::string destinationFolder_;
+    bool folderToCreate_ = false;
 };
 
 }  // namespace zelvo

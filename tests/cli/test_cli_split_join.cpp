@@ -192,7 +192,7 @@ TEST_F(CliTest, DeletePartsChecksTheCrcEvenWhenTheCheckIsOff) {
 
     const CliResult join = run({"join", "datos.bin.0", "--no-check-crc", "--delete-parts"});
     EXPECT_EQ(join.exitCode, 1);
-    EXPECT_EQ(join.err, kCrcMismatch);
+    EXPECT_EQ(join.err, cliError("datos.bin.0", kCrcMismatch));
     EXPECT_EQ(listing(), (std::set<std::string>{"datos.bin.0", "datos.bin.1", "datos.bin.2"}));
 }
 

@@ -501,14 +501,18 @@ void SplitWorkflowTest::cancelDuringSplitStopsAfterTheCurrentChunk() {
     QCOMPARE(captionAfterCancel, QString("  Zelvo v3.1"));
     QCOMPARE(panelAfterCancel, QPoint(0, 400));
     QVERIFY(tilesAfterCancel);
-    const SeenModal& stopped = split.answers.seen().back();
-    QCOMPARE(stopped.text, QString("Operación cancelada por el usuario...."));
-    QCOMPARE(stopped.icon, QMessageBox::Critical);
-    QCOMPARE(stopped.title, kReportTitle);
-    // One more chunk (at most 512 KiB) after the Cancel, then the engine stops.
+    // One more chunk (at most 512 KiB) after the Cancel, then the engine stops; the parts it
+    // wrote stay, and the box says which and where.
     const long long written = lengthOfParts(base);
     QVERIFY2(written <= writtenAtCancel + 524288, qPrintable(QString::number(written)));
     QCOMPARE(fileLength(base + ".2"), -1LL);
+    const QString left = fileLength(base + ".1") >= 0 ? "datos.bin.0 a datos.bin.1" : "datos.bin.0";
+    const SeenModal& stopped = split.answers.seen().back();
+    QCOMPARE(stopped.text, "Operación cancelada por el usuario....\n\nLas partes ya escritas (" + left +
+                               ") quedan en la carpeta:\n" + q(split.temp.path().string()) +
+                               "/\nNo forman un juego completo.");
+    QCOMPARE(stopped.icon, QMessageBox::Critical);
+    QCOMPARE(stopped.title, kReportTitle);
     QCOMPARE(readFile(split.source), split.bytes);
     checkSplitSetupReset(window);
     checkOptionsRestored(panel);
