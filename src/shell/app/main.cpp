@@ -24,7 +24,8 @@ const char* const kHelpText =
     "\n"
     "Sin ARCHIVO abre la ventana de Zelvo. Con una parte 0 (un nombre que termina en\n"
     "\".0\") la pega en seguida; con cualquier otro archivo ofrece cortarlo en partes\n"
-    "de 1,048,576 bytes. Necesita una pantalla; para la terminal está zelvo-cli.\n"
+    "de 1,048,576 bytes. Si Zelvo ya está abierto, le pasa ARCHIVO a esa ventana.\n"
+    "Necesita una pantalla; para la terminal está zelvo-cli.\n"
     "  -h, --help     muestra esta ayuda\n"
     "  --version      muestra el nombre y la versión del programa\n";
 
