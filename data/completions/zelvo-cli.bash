@@ -30,7 +30,7 @@ _zelvo_cli() {
     local options="-h --help --version"
     case $command in
         split) options+=" -s -b --size --parts -m --max-size --crc --no-crc -d --dest -n --name --delete-source -q --quiet" ;;
-        join) options+=" -d --dest --check-crc --no-check-crc --delete-parts -y --yes -q --quiet" ;;
+        join) options+=" -d --dest --check-crc --no-check-crc --delete-parts -c --stdout -y --yes -q --quiet" ;;
         info) options+=" --json" ;;
         verify) options+=" --check-crc --no-check-crc -q --quiet" ;;
     esac
@@ -38,9 +38,11 @@ _zelvo_cli() {
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi
-    # split takes any file; the others take a part 0, found inside folders too.
+    # split takes any file, or "-" for standard input; the others take a part 0, found inside
+    # folders too.
     if [[ $command == split ]]; then
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        [[ -z $cur ]] && COMPREPLY+=(-)
     else
         mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.0' -- "$cur")
     fi

@@ -9,9 +9,10 @@ complete -c zelvo-cli -n "not __fish_seen_subcommand_from $commands" -a verify -
 complete -c zelvo-cli -s h -l help -d 'muestra la ayuda'
 complete -c zelvo-cli -l version -d 'muestra el nombre y la versión'
 
-# split takes any file
+# split takes any file, or "-" for standard input
 set -l split "__fish_seen_subcommand_from split"
 complete -c zelvo-cli -n $split -F
+complete -c zelvo-cli -n $split -a - -d 'la entrada estándar (necesita -n)'
 complete -c zelvo-cli -n $split -s s -s b -l size -x -d 'tamaño de cada parte (100M, 1.5GB...)'
 complete -c zelvo-cli -n $split -l parts -x -d 'número de partes'
 complete -c zelvo-cli -n $split -s m -l max-size -x -d 'tamaño máximo de cada archivo, cabecera incluida'
@@ -38,6 +39,7 @@ complete -c zelvo-cli -n "__fish_seen_subcommand_from join" -s d -l dest -x -a '
 complete -c zelvo-cli -n "__fish_seen_subcommand_from join verify" -l check-crc -d 'comprueba el CRC-32 (por omisión)'
 complete -c zelvo-cli -n "__fish_seen_subcommand_from join verify" -l no-check-crc -d 'no comprueba el CRC-32'
 complete -c zelvo-cli -n "__fish_seen_subcommand_from join" -l delete-parts -d 'borra las partes tras la unión'
+complete -c zelvo-cli -n "__fish_seen_subcommand_from join" -s c -l stdout -d 'escribe el archivo en la salida estándar'
 complete -c zelvo-cli -n "__fish_seen_subcommand_from join" -s y -l yes -d 'sobre-escribe sin preguntar'
 complete -c zelvo-cli -n "__fish_seen_subcommand_from join verify" -s q -l quiet -d 'nada en la salida estándar'
 complete -c zelvo-cli -n "__fish_seen_subcommand_from info" -l json -d 'como objeto JSON'

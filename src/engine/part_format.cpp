@@ -1,10 +1,12 @@
 #include "engine/part_format.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
 #include "engine/file_io.h"
 #include "engine/path_helpers.h"
+#include "engine/text_helpers.h"
 #include "engine/windows1252.h"
 
 namespace zelvo {
@@ -55,6 +57,12 @@ std::int32_t CrcFieldValue(std::uint32_t crc32) {
     auto value = static_cast<std::int32_t>(crc32);
     if (value == std::numeric_limits<std::int32_t>::min()) return value;
     return value < 0 ? -value : value;
+}
+
+std::string HeaderNameFor(const std::string& fileName) {
+    std::string name = TrimBlanks(fileName);
+    std::replace(name.begin(), name.end(), '\\', '_');
+    return name;
 }
 
 std::string BuildPartHeader(std::int32_t crcField, const std::string& name, std::int64_t size,

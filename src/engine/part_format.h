@@ -37,6 +37,10 @@ std::string PartPath(const std::string& base, int k);
 // (0xCBF43926 gives 0x340BC6DA); 0x80000000, which has no positive counterpart, stays as it is.
 std::int32_t CrcFieldValue(std::uint32_t crc32);
 
+// The name part 0's header records for a file called fileName: blanks trimmed at both ends, "_"
+// for every "\", which readers would take as a folder separator.
+std::string HeaderNameFor(const std::string& fileName);
+
 // Part 0's header bytes for a name given in UTF-8 (stored by NameFieldBytes): marker, CRC field
 // little-endian, marker, name, marker, size, marker, part size, marker. The sizes are written in
 // decimal whatever their length; up to 2,147,483,647 they are what older readers expect.

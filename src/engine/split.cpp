@@ -127,8 +127,7 @@ std::string checkPartNameLength(const std::string& base, int lastPart) {
 std::string checkBeforeClearing(const struct stat& sourceInfo, const std::string& base, int lastPart,
                                 const std::string& name, const std::string& header) {
     if (!ParsePartHeader(header))
-        return "El nombre del archivo [" + name + "] no cabe en la cabecera de la parte 0 "
-               "(es demasiado largo o esta en blanco).\r\nRenombre el archivo antes de cortarlo.";
+        return texts::NameDoesNotFitHeader(name);
     std::string refusal = checkSourceIsNoPart(sourceInfo, base);
     return refusal.empty() ? checkPartNameLength(base, lastPart) : refusal;
 }
@@ -160,8 +159,7 @@ Outcome prepareFirstPart(const std::string& base, int lastPart, mode_t mode, Ope
     if (FileResult error = folderLock.lock(FolderOf(base))) return Outcome::failed(error->text());
     const std::string part0Path = PartPath(base, 0);
     if (PartSetBeingWritten(base))
-        return Outcome::refused("Otro corte está escribiendo ahora las partes [" + part0Path +
-                                "].\r\n\r\nEspere a que termine o elija otro nombre o carpeta de destino.");
+        return Outcome::refused(texts::SetBeingWritten(part0Path));
     Outcome cleared = ClearOlderParts(base, lastPart);
     if (!cleared.good()) return cleared;
     if (FileResult error = part0.createExclusive(part0Path, mode)) return Outcome::failed(error->text());
@@ -176,9 +174,7 @@ std::string HeaderNameOf(const std::string& source) {
     std::error_code ignored;
     std::string path = std::filesystem::absolute(source, ignored).string();
     if (path.empty()) path = source;
-    std::string name = TrimBlanks(FileNameOf(path));
-    std::replace(name.begin(), name.end(), '\\', '_');
-    return name;
+    return HeaderNameFor(FileNameOf(path));
 }
 
 SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {

@@ -6,6 +6,16 @@ namespace zelvo::texts {
 
 std::string PartsWritten(int count) { return "Archivo cortado en " + std::to_string(count) + " Partes."; }
 
+std::string NameDoesNotFitHeader(const std::string& name) {
+    return "El nombre del archivo [" + name + "] no cabe en la cabecera de la parte 0 "
+           "(es demasiado largo o esta en blanco).\r\nRenombre el archivo antes de cortarlo.";
+}
+
+std::string SetBeingWritten(const std::string& part0Path) {
+    return "Otro corte está escribiendo ahora las partes [" + part0Path +
+           "].\r\n\r\nEspere a que termine o elija otro nombre o carpeta de destino.";
+}
+
 std::string OverwriteQuestion(const std::string& name) {
     return "El archivo [" + name + "] ya existe!\r\n¿Desea sobre-escribirlo?";
 }

@@ -53,6 +53,12 @@ inline constexpr const char* kCancelQuestion = "¿Desea cancelar la operación?"
 std::string InsertMedium(const std::string& partPath);
 std::string MediumNotFound(const std::string& partPath);
 
+// The split's refusal of a name whose header a reader could not parse (blank, or too long for the
+// first 280 bytes of part 0).
+std::string NameDoesNotFitHeader(const std::string& name);
+// The split's refusal of a set that another split is writing at this moment.
+std::string SetBeingWritten(const std::string& part0Path);
+
 std::string OverwriteQuestion(const std::string& name);
 std::string MissingPart(const std::string& path);
 // The name a header records has a character the file names of this system cannot hold.

@@ -29,7 +29,7 @@ void redirect(int fd, const char* path, int flags) {
 }  // namespace
 
 CliProcess startCli(const std::vector<std::string>& arguments, const std::string& outputFolder,
-                    const std::string& workingFolder) {
+                    const std::string& workingFolder, CliStreams streams) {
     CliProcess process;
     process.outPath = outputFolder + "/cli-stdout";
     process.errPath = outputFolder + "/cli-stderr";
@@ -44,8 +44,16 @@ CliProcess startCli(const std::vector<std::string>& arguments, const std::string
     if (process.pid < 0) throw std::runtime_error("fork failed");
     if (process.pid == 0) {
         if (chdir(workingFolder.c_str()) != 0) _exit(127);
-        redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
-        redirect(STDOUT_FILENO, process.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+        if (streams.input >= 0) {
+            if (dup2(streams.input, STDIN_FILENO) < 0) _exit(127);
+        } else {
+            redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+        }
+        if (streams.output >= 0) {
+            if (dup2(streams.output, STDOUT_FILENO) < 0) _exit(127);
+        } else {
+            redirect(STDOUT_FILENO, process.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+        }
         redirect(STDERR_FILENO, process.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
         execv(argv[0], argv.data());
         _exit(127);

@@ -28,9 +28,17 @@ inline std::string cliError(const std::string& file, const std::string& text) {
     return "zelvo-cli: " + file + ": " + text;
 }
 
-// Starts zelvo-cli with arguments in workingFolder; stdout and stderr go to files in outputFolder.
+// Where a started zelvo-cli reads standard input and writes standard output: descriptors of the
+// test's own (a pipe's end, a terminal), or -1 for /dev/null and a file in outputFolder.
+struct CliStreams {
+    int input = -1;
+    int output = -1;
+};
+
+// Starts zelvo-cli with arguments in workingFolder; stdout and stderr go to files in outputFolder
+// unless streams says otherwise.
 CliProcess startCli(const std::vector<std::string>& arguments, const std::string& outputFolder,
-                    const std::string& workingFolder);
+                    const std::string& workingFolder, CliStreams streams = {});
 // Waits for it to end and collects its output.
 CliResult finishCli(const CliProcess& process);
 // startCli and finishCli in one.

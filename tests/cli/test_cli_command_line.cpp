@@ -202,6 +202,10 @@ TEST(CommandLine, OptionsAnywhereAndAbbreviated) {
         {{"--js", "info", "a.0"}, CommandKind::Info, "a.0", [](const CommandLine& c) { return c.info.json; }},
         {{"split", "-q", "--", "-s"}, CommandKind::Split, "-s", [](const CommandLine& c) { return c.split.quiet; }},
         {{"split", "-"}, CommandKind::Split, "-", [](const CommandLine&) { return true; }},
+        {{"split", "-", "-n", "copia.tar"}, CommandKind::Split, "-",
+         [](const CommandLine& c) { return c.split.baseName == "copia.tar"; }},
+        {{"join", "-cq", "a.0"}, CommandKind::Join, "a.0", [](const CommandLine& c) { return c.join.toStdout; }},
+        {{"join", "a.0", "--std"}, CommandKind::Join, "a.0", [](const CommandLine& c) { return c.join.toStdout; }},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine parsed = parse(c.arguments);
@@ -232,6 +236,7 @@ TEST(CommandLine, OptionsAnywhereAndAbbreviated) {
         {{"-q"}, "falta la orden"},
         {{"-q", "split"}, "split necesita exactamente un archivo"},
         {{"--json", "join", "a.0"}, "opción desconocida: --json"},
+        {{"split", "f", "--stdout"}, "opción desconocida: --stdout"},
     };
     for (const auto& [arguments, error] : errors) {
         const ParsedCommandLine parsed = parse(arguments);

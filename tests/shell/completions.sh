@@ -49,7 +49,8 @@ if command -v fish >/dev/null; then
     [ "$(tr '\n' ' ' <"$work/fish-$command-files")" = "datos.0 sub/ " ] ||
       fail "fish offers for $command: $(tr '\n' ' ' <"$work/fish-$command-files")"
   done
-  [ "$(tr '\n' ' ' <"$work/fish-split-files")" = "datos.0 datos.1 notas.txt raro.10 sub/ " ] ||
+  # split also offers "-", standard input.
+  [ "$(tr '\n' ' ' <"$work/fish-split-files")" = $'-\tla entrada estándar (necesita -n) datos.0 datos.1 notas.txt raro.10 sub/ ' ] ||
     fail "fish offers for split: $(tr '\n' ' ' <"$work/fish-split-files")"
 else
   fail "fish is not installed (scripts/setup-debian.sh installs it)"

@@ -112,6 +112,7 @@ const std::vector<OptionRule> kOptions = {
     {"check-crc", '\0', false, kJoinOnly, setCrcCheck<kJoin, true>},
     {"no-check-crc", '\0', false, kJoinOnly, setCrcCheck<kJoin, false>},
     {"delete-parts", '\0', false, kJoinOnly, setFlag<kJoin, &JoinArguments::deleteParts, true>},
+    {"stdout", 'c', false, kJoinOnly, setFlag<kJoin, &JoinArguments::toStdout, true>},
     {"yes", 'y', false, kJoinOnly, setFlag<kJoin, &JoinArguments::assumeYes, true>},
     {"quiet", 'q', false, kJoinOnly, setFlag<kJoin, &JoinArguments::quiet, true>},
     {"check-crc", '\0', false, kVerifyOnly, setCrcCheck<kVerify, true>},
@@ -281,8 +282,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 std::string usageLines() {
     return "Uso: zelvo-cli split ARCHIVO [-s TAMAÑO | --parts N | -m TAMAÑO] [-d CARPETA]\n"
            "                     [-n BASE] [--no-crc] [--delete-source] [-q]\n"
+           "     zelvo-cli split - -n BASE [-s TAMAÑO | -m TAMAÑO] [-d CARPETA] [--no-crc] [-q]\n"
            "     zelvo-cli join PARTE.0 [-d CARPETA] [--no-check-crc] [--delete-parts]\n"
            "                    [-y] [-q]\n"
+           "     zelvo-cli join PARTE.0 -c [--no-check-crc] [-q]\n"
            "     zelvo-cli info PARTE.0 [--json]\n"
            "     zelvo-cli verify PARTE.0 [--no-check-crc] [-q]\n"
            "     zelvo-cli --help | --version\n";
@@ -293,6 +296,14 @@ std::string helpText() {
            "\n"
            "split   corta ARCHIVO en partes BASE.0, BASE.1, ... (como mucho 1000, hasta\n"
            "        BASE.999).\n"
+           "        Con \"-\" corta lo que llega por la entrada estándar y necesita -n:\n"
+           "        tar c ... | zelvo-cli split - -n copia.tar -s 4G da las mismas partes\n"
+           "        que un archivo copia.tar con esos bytes. Un dispositivo (/dev/sdb), una\n"
+           "        tubería con nombre o un archivo de /proc se cortan igual. La parte 0 se\n"
+           "        escribe al final, cuando se sabe la longitud; si la entrada falla, se\n"
+           "        interrumpe (Ctrl-C, SIGTERM), llena el disco o no cabe en 1000 partes,\n"
+           "        no queda ninguna parte. Las partes van a la carpeta actual si no se\n"
+           "        da -d.\n"
            "  -s, -b, --size TAMAÑO  tamaño de cada parte: bytes, o un número (con \".\"\n"
            "                         decimal) seguido de K, M, G, T o KiB, MiB, GiB, TiB\n"
            "                         (base 1024) o de KB, MB, GB, TB (base 1000), en\n"
@@ -322,6 +333,12 @@ std::string helpText() {
            "  --check-crc            lo comprueba (así es por omisión) y avisa si el\n"
            "                         juego se cortó sin él\n"
            "  --delete-parts         borra las partes cuando la unión ha terminado bien\n"
+           "  -c, --stdout           escribe el archivo original en la salida estándar\n"
+           "                         (zelvo-cli join copia.tar.0 -c | tar x). El CRC-32\n"
+           "                         se comprueba al salir los bytes; si no coincide, se\n"
+           "                         dice en la salida de errores y la salida es 1, y\n"
+           "                         quien leyó los datos debe descartarlos. No admite\n"
+           "                         -d ni --delete-parts, ni una terminal como salida.\n"
            "  -y, --yes              sobre-escribe sin preguntar un archivo que ya existe\n"
            "  -q, --quiet            nada en la salida estándar y sin línea de progreso\n"
            "info    muestra la cabecera de la parte 0 y las partes presentes; no escribe\n"
@@ -351,7 +368,7 @@ std::string helpText() {
            "página de códigos no pueden pegarlo.\n"
            "\n"
            "Salida: 0 bien, 1 rechazado, fallido o cancelado, 2 error de uso,\n"
-           "130 interrumpido (Ctrl-C).\n";
+           "130 interrumpido (Ctrl-C; 143 por SIGTERM al cortar una entrada).\n";
 }
 
 std::string versionText() {

@@ -34,6 +34,7 @@ struct JoinArguments {
     // --check-crc was the last word on the check: a set cut without a checksum gets a notice.
     bool checkCrcAsked = false;
     bool deleteParts = false;
+    bool toStdout = false;  // --stdout: the original bytes go to standard output
     bool assumeYes = false;
     bool quiet = false;
 };

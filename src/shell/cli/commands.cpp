@@ -20,6 +20,7 @@
 #include "shell/cli/interrupt_signal.h"
 #include "shell/cli/locale_names.h"
 #include "shell/cli/split_sizing.h"
+#include "shell/cli/stream_commands.h"
 #include "shell/cli/terminal_services.h"
 #include "shell/cli/terminal_text.h"
 
@@ -118,7 +119,8 @@ int runSplit(const SplitArguments& request) {
         printErr(request.file, reason);
         return kExitFailure;
     }
-    // A folder, a device or a pipe; a missing file is the engine's to name.
+    if (splitsAStream(request.file)) return runStreamSplit(request, baseName);
+    // A folder; a missing file is the engine's to name.
     if (EntryExists(request.file) && !FileExists(request.file)) {
         printErr(request.file, "No es un archivo normal: " + request.file);
         return kExitFailure;
@@ -165,6 +167,7 @@ int runJoin(const JoinArguments& request) {
     if (request.destination && request.destination->empty())
         return reportUsageError("la carpeta de destino está vacía");
 
+    if (request.toStdout) return runJoinToOutput(request, withFolder(request.part0));
     if (const std::string missing = checkDestinationFolder(request.destination); !missing.empty()) {
         printErr(*request.destination, missing);
         return kExitFailure;

@@ -7,25 +7,38 @@
 namespace zelvo::cli {
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t interruptSignal = 0;
 
-void onInterrupt(int) {
-    interrupted = 1;
+void onInterrupt(int number) {
+    interruptSignal = number;
     zelvo::cancelRequested.store(true);
+}
+
+void arm(int number, int flags) {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(number, &action, nullptr);
 }
 
 }  // namespace
 
 void armInterruptHandler() {
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
     // SA_RESTART keeps the engines' reads and writes going; the terminal's answer wait uses
     // poll(), which returns early on the signal anyway.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigaction(SIGINT, &action, nullptr);
+    arm(SIGINT, SA_RESTART | SA_RESETHAND);
 }
 
-bool interruptReceived() { return interrupted != 0; }
+void armStreamInterruptHandlers() {
+    // No SA_RESTART: the stream's read returns EINTR and the split sees cancelRequested; the
+    // file primitives retry their own interrupted calls.
+    arm(SIGINT, 0);
+    arm(SIGTERM, 0);
+}
+
+bool interruptReceived() { return interruptSignal != 0; }
+
+int interruptedExitCode() { return 128 + interruptSignal; }
 
 }  // namespace zelvo::cli

@@ -36,7 +36,17 @@ void ProgressLine::show(int percentage) {
     const auto now = Clock::now();
     if (shown_ && percentage < 100 && now - lastDraw_ < kRedrawInterval) return;
     const double seconds = started_ ? std::chrono::duration<double>(now - start_).count() : 0.0;
-    std::string line = format(percentage, done_, total_, seconds);
+    draw(format(percentage, done_, total_, seconds), now);
+}
+
+void ProgressLine::showBytes() {
+    if (!enabled_) return;
+    const auto now = Clock::now();
+    if (shown_ && now - lastDraw_ < kRedrawInterval) return;
+    draw(formatBytes(done_, std::chrono::duration<double>(now - start_).count()), now);
+}
+
+void ProgressLine::draw(std::string line, Clock::time_point now) {
     const std::size_t width = line.size();
     if (width < shownWidth_) line.append(shownWidth_ - width, ' ');
     std::fprintf(stream_, "\r%s", line.c_str());
@@ -52,6 +62,12 @@ void ProgressLine::clear() {
     std::fflush(stream_);
     shown_ = false;
     shownWidth_ = 0;
+}
+
+std::string ProgressLine::formatBytes(std::uint64_t done, double seconds) {
+    std::string line = mebibytes(static_cast<double>(done)) + " leídos";
+    if (seconds >= kShortestSpeedSpan) line += "  " + mebibytes(static_cast<double>(done) / seconds) + "/s";
+    return line;
 }
 
 std::string ProgressLine::format(int percentage, std::uint64_t done, std::uint64_t total,

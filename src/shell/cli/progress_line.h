@@ -18,6 +18,9 @@ public:
     // Shows the percentage with the bytes and speed noted last, at most a few times a second
     // (the first call, and any call reaching 100, draw at once).
     void show(int percentage);
+    // Shows the bytes and speed noted last, for a copy whose total is unknown (a stream), at most
+    // a few times a second.
+    void showBytes();
     // Wipes the line, if one is shown, so that text can follow on a clean line.
     void clear();
 
@@ -26,8 +29,13 @@ public:
     static std::string format(int percentage, std::uint64_t done, std::uint64_t total,
                               double seconds);
 
+    // The line for bytes read so far of an unknown total, e.g. "12.5 MiB leídos  85.2 MiB/s".
+    static std::string formatBytes(std::uint64_t done, double seconds);
+
 private:
     using Clock = std::chrono::steady_clock;
+
+    void draw(std::string line, Clock::time_point now);
 
     std::FILE* stream_;
     bool enabled_;

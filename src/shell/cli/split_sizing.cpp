@@ -1,6 +1,7 @@
 #include "shell/cli/split_sizing.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/file_io.h"
 #include "engine/part_format.h"
@@ -23,6 +24,12 @@ std::string withCommas(std::int64_t value) { return GroupThousands(std::to_strin
 // "1 parte", "5 partes", "1,000 partes".
 std::string counted(std::int64_t count, const std::string& one, const std::string& many) {
     return withCommas(count) + " " + (count == 1 ? one : many);
+}
+
+// The notice when --max-size leaves no room beside part 0's header.
+std::string tooSmallForHeader(std::int64_t maxFileSize) {
+    return "La cabecera de la parte 0 ya mide más de " + counted(maxFileSize, "byte", "bytes") +
+           ": no cabe ninguna parte en ese tamaño.";
 }
 
 }  // namespace
@@ -68,8 +75,7 @@ SplitPartSize partSizeOfSplit(const SplitArguments& request, const std::string& 
         const std::optional<std::int64_t> length = RegularFileLength(request.file);
         const std::optional<std::int64_t> size = partSizeWithin(*request.maxFileSize, length.value_or(0), headerName);
         if (size) return {*size, ""};
-        return {0, "La cabecera de la parte 0 ya mide más de " + counted(*request.maxFileSize, "byte", "bytes") +
-                       ": no cabe ninguna parte en ese tamaño."};
+        return {0, tooSmallForHeader(*request.maxFileSize)};
     }
     if (!request.partCount) return {request.partSize.value_or(kDefaultPartSize), ""};
     const std::int64_t wanted = *request.partCount;
@@ -86,10 +92,24 @@ SplitPartSize partSizeOfSplit(const SplitArguments& request, const std::string& 
     return {choice->partSize, notice};
 }
 
+SplitPartSize partSizeOfStream(const SplitArguments& request, const std::string& headerName) {
+    if (!request.maxFileSize) return {request.partSize.value_or(kDefaultPartSize), ""};
+    const std::int64_t most = *request.maxFileSize;
+    const std::int64_t longest = most > std::numeric_limits<std::int64_t>::max() / kMostParts
+                                     ? std::numeric_limits<std::int64_t>::max()
+                                     : most * kMostParts;
+    if (const std::optional<std::int64_t> size = partSizeWithin(most, longest, headerName)) return {*size, ""};
+    return {0, tooSmallForHeader(most)};
+}
+
 std::string tooManyPartsAdvice(const std::string& file, std::int64_t partSize) {
     const std::optional<std::int64_t> length = RegularFileLength(file);
-    if (!length || partSize < 1 || *length <= partSize || *length / partSize < kMostParts) return "";
-    const std::int64_t smallest = smallestPartSizeWithinLimit(*length);
+    return length ? tooManyPartsAdvice(*length, partSize) : "";
+}
+
+std::string tooManyPartsAdvice(std::int64_t length, std::int64_t partSize) {
+    if (partSize < 1 || length <= partSize || length / partSize < kMostParts) return "";
+    const std::int64_t smallest = smallestPartSizeWithinLimit(length);
     return "El tamaño más pequeño que se acepta es " + withCommas(smallest) +
            " bytes (-s " + std::to_string(smallest) + ").";
 }

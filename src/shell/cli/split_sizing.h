@@ -44,8 +44,16 @@ struct SplitPartSize {
 // and the notice says so.
 SplitPartSize partSizeOfSplit(const SplitArguments& request, const std::string& headerName);
 
+// The part size for a split of a stream (standard input, a device, a pipe): --size or the
+// default, or the largest that --max-size allows. The stream's length is known only at its end,
+// so part 0's header is reckoned with the longest size field any set of such parts can hold.
+// --parts is not for streams. A size of 0 with the notice when --max-size leaves no room.
+SplitPartSize partSizeOfStream(const SplitArguments& request, const std::string& headerName);
+
 // After a failed split of file with partSize: when the split refused the size as giving too many
 // parts, the smallest part size it accepts, as a line to show; "" otherwise.
 std::string tooManyPartsAdvice(const std::string& file, std::int64_t partSize);
+// The same for a source of length bytes.
+std::string tooManyPartsAdvice(std::int64_t length, std::int64_t partSize);
 
 }  // namespace zelvo::cli

@@ -110,6 +110,8 @@ void TerminalServices::drawProgressBox(std::int16_t percentage, ProgressBox) {
 
 void TerminalServices::copyProgress(std::uint64_t done, std::uint64_t total) {
     progress_.noteBytes(done, total);
+    // A stream's length is unknown: no percentage is drawn, the bytes read are shown instead.
+    if (total == 0) progress_.showBytes();
 }
 
 std::string TerminalServices::browseForFolder(const std::string&) {
