@@ -41,7 +41,6 @@ namespace {
 
 const QColor kTileColour(0, 109, 170);
 
-
 QLabel* makeImage(QWidget* parent, const QString& name, const QPixmap& picture, const QRect& place) {
     auto* image = new QLabel(parent);
     image->setObjectName(name);
