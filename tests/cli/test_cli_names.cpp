@@ -17,6 +17,7 @@ struct NameCase {
     std::string name;      // the source's name
     std::string stored;    // the header's name field
     std::string rebuilt;   // the name the join gives the rebuilt file
+    std::string shown{};   // the name info shows, when not the rebuilt name itself
 };
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.why; }
 
@@ -37,7 +38,8 @@ TEST_P(NameRoundTrip, JoinRestoresTheName) {
 
     const CliResult info = run({"info", "partes/juego.0"});
     EXPECT_EQ(info.exitCode, 0) << info.err;
-    EXPECT_TRUE(info.out.starts_with("name: " + c.rebuilt + "\nsize: 2500\n")) << info.out;
+    const std::string shown = c.shown.empty() ? c.rebuilt : c.shown;
+    EXPECT_TRUE(info.out.starts_with("name: " + shown + "\nsize: 2500\n")) << info.out;
 
     const CliResult join = run({"join", "partes/juego.0", "-d", "salida"});
     ASSERT_EQ(join.exitCode, 0) << join.err;
@@ -58,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Stored one byte per letter, exactly as older sets.
         NameCase{"Windows-1252 accents", "Año ñandú €.doc", "A\xF1o \xF1" "and\xFA \x80.doc", "Año ñandú €.doc"},
         // Stored as older sets store it, but its bytes are UTF-8 too: the reader takes them so.
-        NameCase{"Windows-1252 bytes that form UTF-8", "Ã©tÃ©.txt", "\xC3\xA9t\xC3\xA9.txt", "été.txt"}),
+        NameCase{"Windows-1252 bytes that form UTF-8", "Ã©tÃ©.txt", "\xC3\xA9t\xC3\xA9.txt", "été.txt"},
+        // A C1 control (U+0085) has no Windows-1252 byte (0x85 is "…"): stored as UTF-8.
+        NameCase{"C1 control", "a\u0085b.txt", "a\xC2\x85" "b.txt", "a\u0085b.txt", "a\\u0085b.txt"}),
     [](const auto& info) {
         std::string name = info.param.why;
         for (char& ch : name)

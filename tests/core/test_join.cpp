@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -720,6 +722,30 @@ TEST_F(JoinTest, RebuiltFileIsNeverOneOfThePartsHoweverTheFolderIsSpelled) {
     EXPECT_EQ(result, "El archivo a recrear [./orig.bin.1] es una de las partes que debo leer.\r\n"
                       "Elija otra carpeta de destino.");
     EXPECT_EQ(test::readFile(part(1)), Bytes(data.begin() + 1000, data.begin() + 2000));
+}
+
+// A part of more than 4 GiB is copied whole, not its length cut to 32 bits: part 0 is sparse
+// (it takes no disk), and a limit on file size stops the copy, with its reason, after 16 MiB.
+TEST_F(JoinTest, PartsBeyondFourGigabytesAreCopiedWhole) {
+    const std::int64_t partSize = (std::int64_t{1} << 32) + 1;
+    const std::string header = BuildPartHeader(kNoCrcField, "grande.bin", partSize + 1, partSize);
+    test::writeFile(part(0), Bytes(header.begin(), header.end()));
+    ASSERT_EQ(::truncate(part(0).c_str(), static_cast<off_t>(header.size()) + partSize), 0);
+    test::writeFile(part(1), {7});
+
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limited = before;
+    limited.rlim_cur = 16 << 20;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::string result = join();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+
+    const std::string rebuiltPath = dir.file("parts/grande.bin");
+    EXPECT_EQ(result, "No se puede escribir el archivo [" + rebuiltPath + "]: Archivo demasiado grande");
+    EXPECT_FALSE(fs::exists(rebuiltPath));
 }
 
 // Parts that cannot be deleted after a good join are named in the outcome, with the reason.

@@ -147,6 +147,8 @@ TEST(NameField, Windows1252WhereItHoldsTheNameElseUtf8) {
         // Windows-1252 bytes that happen to be UTF-8 holding a multi-byte character are read as
         // UTF-8: the stored bytes are as older sets have them, the name read back is not.
         {"Windows-1252 bytes that form UTF-8", "Ã©tÃ©.txt", "\xC3\xA9t\xC3\xA9.txt", "été.txt"},
+        // U+0085 is a control character; Windows-1252's byte 0x85 is "…".
+        {"a C1 control has no Windows-1252 byte", "a\u0085b.txt", "a\xC2\x85" "b.txt", "a\u0085b.txt"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NameFieldBytes(c.name), c.stored) << c.why;

@@ -86,9 +86,9 @@ SourceState stateOf(const std::string& path) {
     return SourceStateOf(info);
 }
 
-// Sets path's modification time to seconds past the epoch.
-void setModified(const std::string& path, long seconds) {
-    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+// Sets path's modification time to seconds and nanoseconds past the epoch.
+void setModified(const std::string& path, long seconds, long nanoseconds = 0) {
+    const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
@@ -121,6 +121,13 @@ TEST(PathHelpers, RemoveSourceAfterSplitKeepsASourceThatChanged) {
         {"rewritten in place, same length", [](const std::string& path) {
              test::writeFile(path, {9, 9, 9});
              setModified(path, 2000000);
+         },
+         SourceRemovalKind::changed},
+        // Two writes within one second differ only in the nanoseconds.
+        {"rewritten in place within the same second",
+         [](const std::string& path) {
+             test::writeFile(path, {9, 9, 9});
+             setModified(path, 1000, 500);
          },
          SourceRemovalKind::changed},
         {"replaced by another file of the same length and time",

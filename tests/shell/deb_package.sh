@@ -92,15 +92,28 @@ if [ "$gui" = gui ]; then
 fi
 
 # apt resolves the dependencies (a simulation against this machine's archive: nothing is
-# installed). The terminal program alone brings no Qt and no fonts.
+# installed), whether or not these versions are installed already: once against this machine's
+# package status, once against a copy of it that holds the packages as installed. The terminal
+# program alone brings no Qt and no fonts.
+simulate() {
+  local status=$1
+  shift
+  apt-get -o Dir::State::status="$status" install -s --reinstall "$@" >"$work/apt.log" 2>&1
+}
 if command -v apt-get >/dev/null; then
-  apt-get install -s "${deb[zelvo-cli]}" >"$work/apt.log" 2>&1 && grep -q '^Inst zelvo-cli ' "$work/apt.log" ||
-    { cat "$work/apt.log"; fail "apt-get cannot install zelvo-cli"; }
-  if grep -E '^Inst (libqt|qt6|fonts-)' "$work/apt.log"; then fail "installing zelvo-cli would bring Qt or fonts"; fi
-  if [ "$gui" = gui ]; then
-    apt-get install -s "${deb[zelvo-cli]}" "${deb[zelvo]}" >"$work/apt.log" 2>&1 && grep -q '^Inst zelvo ' "$work/apt.log" ||
-      { cat "$work/apt.log"; fail "apt-get cannot install zelvo with zelvo-cli"; }
-  fi
+  awk -v RS= -v ORS='\n\n' '!/^Package: zelvo(-cli)?\n/' /var/lib/dpkg/status >"$work/status"
+  for package in "${packages[@]}"; do
+    { dpkg-deb -f "${deb[$package]}" | sed '1a Status: install ok installed'; echo; } >>"$work/status"
+  done
+  for status in /var/lib/dpkg/status "$work/status"; do
+    simulate "$status" "${deb[zelvo-cli]}" && grep -q '^Inst zelvo-cli ' "$work/apt.log" ||
+      { cat "$work/apt.log"; fail "apt-get cannot install zelvo-cli (package status: $status)"; }
+    if grep -E '^Inst (libqt|qt6|fonts-)' "$work/apt.log"; then fail "installing zelvo-cli would bring Qt or fonts"; fi
+    if [ "$gui" = gui ]; then
+      simulate "$status" "${deb[zelvo-cli]}" "${deb[zelvo]}" && grep -q '^Inst zelvo ' "$work/apt.log" ||
+        { cat "$work/apt.log"; fail "apt-get cannot install zelvo with zelvo-cli (package status: $status)"; }
+    fi
+  done
 fi
 
 # Installed and purged for real, into a root of their own (dpkg --root: this machine's own
