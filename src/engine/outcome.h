@@ -48,7 +48,7 @@ struct SourceState {
 };
 
 struct SplitOutcome : Outcome {
-    int partCount = 0;           // part files written, on success
+    int partCount = 0;           // part files written, on success; left on disk, when stopped midway
     std::time_t startTime = 0;   // one-second resolution, for the elapsed-time line
     std::time_t endTime = 0;
     SourceState source{};        // on success: what the parts hold, for deleting the source safely

@@ -63,12 +63,15 @@ public:
     }
 
     int partsWritten() const { return partsWritten_; }
+    // Part files on disk, the last one perhaps written in part.
+    int partsCreated() const { return partsCreated_; }
     std::int32_t crcField() const { return CrcFieldValue(copier_.crc()); }
 
 private:
     Outcome writePart(const std::string& path) {
         OpenFile part;
         if (FileResult error = part.createExclusive(path, mode_)) return Outcome::failed(error->text());
+        ++partsCreated_;
         Outcome filled = fill(part, "");
         FileResult closeError = part.close();
         if (!filled.good()) return filled;
@@ -102,6 +105,7 @@ private:
     OpenFile source_;
     OpenFile part0_;
     int partsWritten_ = 0;
+    int partsCreated_ = 1;  // part 0 is created before the splitter starts
 };
 
 // The refusal when the name of the last part is longer than the destination's file system
@@ -213,7 +217,11 @@ SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {
     Outcome written = splitter.run(base, header);
     DrawProgress(services, 0, ProgressBox::split);
     if (written.kind == OutcomeKind::cancelled) cancelRequested = false;
-    if (!written.good()) return {written};
+    if (!written.good()) {
+        SplitOutcome stopped{written};
+        stopped.partCount = splitter.partsCreated();
+        return stopped;
+    }
 
     outcome.partCount = splitter.partsWritten();
     outcome.source = SourceStateOf(sourceInfo);

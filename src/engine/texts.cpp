@@ -58,6 +58,16 @@ std::string OverwriteQuestion(const std::string& name) {
     return "El archivo [" + name + "] ya existe!\r\n¿Desea sobre-escribirlo?";
 }
 
+std::string InsertMedium(const std::string& partPath) {
+    return "Coloque el CD o el Diskette que contiene la siguiente parte....\r\n[" + partPath +
+           "]\r\n\r\nPulse [Enter] para continuar.";
+}
+
+std::string MediumNotFound(const std::string& partPath) {
+    return "Lo siento, no puedo encontrar la siguiente parte....\r\n[" + partPath +
+           "]\r\n\r\n¿Desea cancelar la operación?";
+}
+
 std::string NameNotWritableHere(const std::string& name) {
     return "El nombre [" + name + "] guardado en la parte 0 no se puede escribir con la codificación de "
            "caracteres de este sistema, y no lo cambio por otro.\r\n\r\n"

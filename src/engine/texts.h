@@ -49,11 +49,9 @@ inline constexpr const char* kNoWriteAccess =
     "No tiene acceso de escritura a esa ruta !\r\n\r\n¿Desea cancelar la operacion?";
 inline constexpr const char* kCancelQuestion = "¿Desea cancelar la operación?";
 
-// The join's medium loop.
-inline constexpr const char* kInsertMedium =
-    "Coloque el CD o el Diskette que contiene la siguiente parte....\r\n\r\nPulse [Enter] para continuar.";
-inline constexpr const char* kMediumNotFound =
-    "Lo siento, no puedo encontrar la siguiente parte....\r\n\r\n¿Desea cancelar la operación?";
+// The join's medium loop, naming the part that vanished.
+std::string InsertMedium(const std::string& partPath);
+std::string MediumNotFound(const std::string& partPath);
 
 // Recovery data (PAR 2.0 files beside the parts).
 inline constexpr const char* kRecoveryProgramMissing =

@@ -32,6 +32,8 @@ JoinPanel::JoinPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
     Label_9 =
         makeLabel(Frame3, "Label(9)", "Origen = Destino ", QRect(26, 51, 82, 13), kNavy, option);
 
+    lblPart0 = makeLabel(Frame3, "lblPart0", QString(), QRect(12, 3, 274, 15), kNavy);
+
     barra = new PictureBox(Qt::black, Frame3);
     barra->setObjectName("barra");
     barra->setGeometry(12, 20, 274, 17);
@@ -53,6 +55,18 @@ JoinPanel::JoinPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
 
     connect(pegar, &DrawnButton::clicked, this, &JoinPanel::pegar_Click);
     connect(b_Xcancelar2, &DrawnButton::clicked, this, &JoinPanel::b_Xcancelar2_Click);
+
+    nameAfterLabel(CheckDest, Label_9);
+    nameAfterLabel(chkDelete1, Label_10);
+    nameAfterLabel(chkCrcJoin, Label_3);
+    barra->setAccessibleName("Progreso de la unión");
+    chainTabOrder({CheckDest, chkDelete1, chkCrcJoin, pegar, b_Xcancelar2});
+}
+
+void JoinPanel::showPart0(const QString& path) {
+    lblPart0->setText(lblPart0->fontMetrics().elidedText(path, Qt::ElideMiddle, lblPart0->width()));
+    lblPart0->setToolTip(path);
+    lblPart0->setAccessibleName(path);
 }
 
 void JoinPanel::pegar_Click() {
@@ -68,6 +82,7 @@ void JoinPanel::pegar_Click() {
     }
     joinAndReport();
     resetAfterJoin();
+    frmMain->closeIfAskedDuringRun();
 }
 
 void JoinPanel::joinAndReport() {
@@ -75,9 +90,11 @@ void JoinPanel::joinAndReport() {
     pegar->setEnabled(false);
     // A Cancel pressed while no join ran must not stop this one.
     cancelRequested = false;
+    frmMain->setEngineRunning(true);
     const std::string part0 = frmMain->txtSegfname->text().toStdString();
     JoinOutcome outcome = JoinParts(services, {part0});
     if (WorthCheckingAgainstRecovery(part0, outcome, checksCrc())) outcome = repairAndJoin(part0, std::move(outcome));
+    frmMain->setEngineRunning(false);
     pegar->setEnabled(true);
     if (outcome.good()) {
         showWithWindowHidden(services, std::string(texts::kJobDone) + "\n" + texts::kRebuilt, BoxButtons::ok,
@@ -112,6 +129,7 @@ JoinOutcome JoinPanel::repairAndJoin(const std::string& part0, JoinOutcome faile
 
 void JoinPanel::resetAfterJoin() {
     frmMain->txtSegfname->clear();
+    showPart0(QString());
     CheckDest->setChecked(true);
     chkDelete1->setChecked(false);
     chkCrcJoin->setChecked(false);
