@@ -122,9 +122,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-# zelvo-cli: libisal and the C and C++ runtime, nothing of Qt. bash reads its completion only
-# through bash-completion.
+# zelvo-cli: libisal and the C and C++ runtime, nothing of Qt, and par2, which makes, checks and
+# uses the recovery data. bash reads its completion only through bash-completion.
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME zelvo-cli)
+set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS par2)
 set(CPACK_DEBIAN_CLI_PACKAGE_RECOMMENDS bash-completion)
 # Debian's extended description: lines of at most 80 characters, none starting with ".".
 string(CONCAT CPACK_DEBIAN_CLI_DESCRIPTION

@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-liberation qt6-translations-l10n desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev
   xvfb xauth imagemagick time clang
+  # the recovery data (PAR 2.0) are made, checked and used by par2
+  par2
   # manual pages (scdoc makes them; man-db renders them in the tests)
   scdoc man-db
   # the tests: info --json read back, the completions in their shells, the package checked

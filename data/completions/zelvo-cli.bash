@@ -6,14 +6,14 @@ _zelvo_cli() {
     local command="" i
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            split | join | info | verify)
+            split | join | info | verify | repair)
                 command=${COMP_WORDS[i]}
                 break
                 ;;
         esac
     done
     if [[ -z $command ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "split join info verify --help --version" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "split join info verify repair --help --version" -- "$cur")
         return
     fi
 
@@ -22,17 +22,18 @@ _zelvo_cli() {
             mapfile -t COMPREPLY < <(compgen -d -- "$cur")
             return
             ;;
-        -s | -b | --size | --parts | -m | --max-size | -n | --name)
+        -s | -b | --size | --parts | -m | --max-size | -n | --name | --recovery)
             return
             ;;
     esac
 
     local options="-h --help --version"
     case $command in
-        split) options+=" -s -b --size --parts -m --max-size --crc --no-crc -d --dest -n --name --delete-source -q --quiet" ;;
-        join) options+=" -d --dest --check-crc --no-check-crc --delete-parts -c --stdout -y --yes -q --quiet" ;;
+        split) options+=" -s -b --size --parts -m --max-size --crc --no-crc -d --dest -n --name --recovery --delete-source -q --quiet" ;;
+        join) options+=" -d --dest --check-crc --no-check-crc --delete-parts --repair -c --stdout -y --yes -q --quiet" ;;
         info) options+=" --json" ;;
         verify) options+=" --check-crc --no-check-crc -q --quiet" ;;
+        repair) options+=" -q --quiet" ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")

@@ -22,17 +22,21 @@ constexpr int kChecksPerCycle = 3;
 enum class Medium { present, cancelled, missing };
 
 // Waits until part k exists: two prompts to put the medium back, then the question whether to
-// cancel; No starts a new cycle. Missing at once when nobody is there to be asked.
+// cancel; No starts a new cycle. Both name the part. The question's default is No, so a user who
+// answers each prompt with Enter never gives the join up unawares. Missing at once when nobody is
+// there to be asked.
 Medium waitForPart(WindowServices& services, const SetForReading& set, int k) {
+    const std::string part = set.partPath(k);
     for (;;) {
         for (int tries = 1; tries <= kChecksPerCycle; ++tries) {
             if (PartPresent(set, k)) return Medium::present;
             if (!services.canWaitForMedium()) return Medium::missing;
             if (tries < kChecksPerCycle)
-                services.showMessage(MessageKind::insertMedium, texts::kInsertMedium, BoxButtons::ok, BoxIcon::information, texts::kMakerTitle);
+                services.showMessage(MessageKind::insertMedium, texts::InsertMedium(part), BoxButtons::ok,
+                                     BoxIcon::information, texts::kMakerTitle);
         }
-        Answer answer =
-            services.showMessage(MessageKind::mediumMissing, texts::kMediumNotFound, BoxButtons::yesNo, BoxIcon::question, texts::kMakerTitle);
+        Answer answer = services.showMessage(MessageKind::mediumMissing, texts::MediumNotFound(part),
+                                             BoxButtons::yesNoDefaultNo, BoxIcon::question, texts::kMakerTitle);
         if (answer == Answer::yes) return Medium::cancelled;
     }
 }
@@ -115,9 +119,9 @@ Outcome CopyParts(WindowServices& services, SetForReading& set, int n, OpenFile&
     PartJoiner joiner(services, rebuilt, set.header.size);
     Outcome result = joiner.run(set, n);
     if (crc32) *crc32 = joiner.crc();
-    // Blocks shared with the parts were never read; the check, when it is on, reads them now
+    // Blocks shared with the parts were never read; the check, when it is made, reads them now
     // from the rebuilt file in one pass (no progress steps: the bar already shows the copy done).
-    if (crc32 && result.good() && !joiner.crcCoversAll() && services.option(EngineOption::checkCrc)) {
+    if (crc32 && result.good() && !joiner.crcCoversAll() && CrcCheckWanted(services)) {
         *crc32 = 0;
         if (FileResult error = ChecksumFile(rebuilt, *crc32)) result = Outcome::failed(error->text());
     }
@@ -126,6 +130,10 @@ Outcome CopyParts(WindowServices& services, SetForReading& set, int n, OpenFile&
         cancelRequested = false;
     }
     return result;
+}
+
+bool CrcCheckWanted(WindowServices& services) {
+    return services.option(EngineOption::checkCrc) || services.option(EngineOption::deleteParts);
 }
 
 }  // namespace zelvo

@@ -21,8 +21,13 @@ namespace zelvo {
 // cancelled when the user cancelled, failed with a clear text for a file-system failure. When crc32 is given it
 // receives the CRC-32 of all bytes written, taken while copying; where the copy shared blocks
 // with the parts instead, it is read from the rebuilt file after the copy, and only when
-// checkCrc (read then, when the check begins) is on.
+// CrcCheckWanted (asked then, when the check begins).
 Outcome CopyParts(WindowServices& services, SetForReading& set, int n, OpenFile& rebuilt,
                   std::uint32_t* crc32 = nullptr);
+
+// Whether a join compares the rebuilt file's CRC-32 with the one part 0 records: when checkCrc
+// asks for it, and whenever deleteParts is on, since a damaged set must never cost its parts.
+// One rule for every front end.
+bool CrcCheckWanted(WindowServices& services);
 
 }  // namespace zelvo

@@ -312,6 +312,13 @@ FileResult writeFullyAt(OpenFile& file, const void* buffer, std::size_t length, 
     return std::nullopt;
 }
 
+FileResult FlushFolder(const std::string& folder) {
+    Folder opened;
+    if (FileResult error = opened.open(folder)) return error;
+    if (::fsync(opened.fd()) != 0 && errno != EINVAL) return LastError(FileError::Action::write, folder);
+    return std::nullopt;
+}
+
 std::string UniqueName(const std::string& prefix) {
     static std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kNameCharacters - 2);

@@ -101,6 +101,9 @@ FileResult writeFullyAt(OpenFile& file, const void* buffer, std::size_t length, 
 std::optional<std::int64_t> RegularFileLength(const std::string& path);
 std::optional<std::int64_t> RegularFileLength(const OpenFile& file);
 
+// Flushes the entries of the folder at path to disk (after a rename or a link in it).
+FileResult FlushFolder(const std::string& folder);
+
 // prefix followed by six random letters and digits.
 std::string UniqueName(const std::string& prefix);
 

@@ -150,6 +150,12 @@ FileResult FolderLock::lock(int folderFd, const std::string& path) {
     return std::nullopt;
 }
 
+FileResult FolderLock::lock(const std::string& path) {
+    Folder folder;
+    if (FileResult error = folder.open(path)) return FileError{FileError::Action::lock, error->path, error->number};
+    return lock(folder);
+}
+
 FolderLock::~FolderLock() {
     if (fd_ >= 0) ::close(fd_);
 }

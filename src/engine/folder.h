@@ -66,6 +66,8 @@ public:
     // back with the system's reason; where its file system keeps no locks, nothing is held and
     // nothing is reported.
     FileResult lock(const Folder& folder) { return lock(folder.fd(), folder.path()); }
+    // The same for the folder at path, opened for the lock.
+    FileResult lock(const std::string& path);
     // The same for the folder open at folderFd, named path in a failure.
     FileResult lock(int folderFd, const std::string& path);
 

@@ -11,6 +11,7 @@
 #include "engine/name_folding.h"
 #include "engine/part_format.h"
 #include "engine/part_set.h"
+#include "engine/recovery.h"
 #include "engine/path_helpers.h"
 #include "engine/shared_values.h"
 #include "engine/text_helpers.h"
@@ -75,13 +76,21 @@ bool confirmOverwrite(WindowServices& services, const std::string& name) {
     return answer == Answer::yes;
 }
 
-// The checks after the copy: length, then the CRC-32 when asked for.
+// The checks after the copy: the length, then the CRC-32 that part 0 records when the check is
+// wanted (crcCompared tells the caller it was made and passed). A set cut without one has
+// nothing to compare; the user who asked for the check is told.
 std::string checkRebuiltFile(WindowServices& services, const OpenFile& rebuilt, const PartHeader& header,
-                             std::uint32_t crc) {
+                             std::uint32_t crc, bool& crcCompared) {
+    crcCompared = false;
     std::string error = CheckRebuiltLength(RegularFileLength(rebuilt).value_or(-1), header.size);
-    if (!error.empty() || !services.option(EngineOption::checkCrc)) return error;
-    if (header.crcField >= kLowestCrcField)
-        return CrcFieldValue(crc) == header.crcField ? "" : texts::kCrcMismatch;
+    if (!error.empty()) return error;
+    if (header.crcField >= kLowestCrcField) {
+        if (!CrcCheckWanted(services)) return "";
+        if (CrcFieldValue(crc) != header.crcField) return texts::kCrcMismatch;
+        crcCompared = true;
+        return "";
+    }
+    if (!services.option(EngineOption::checkCrc)) return "";
     services.hideMainWindow();
     services.showMessage(MessageKind::uncheckedSet, texts::kSplitWithoutCrc, BoxButtons::ok, BoxIcon::critical, texts::kSkippingCheckTitle);
     services.showMainWindow();
@@ -105,10 +114,10 @@ JoinOutcome joinOutcome(Outcome outcome, const std::string& rebuiltPath = "") {
 }
 
 // Copies the set into a temporary file in the destination folder and gives it the final name
-// (name) only once the length and, when asked, the CRC-32 have passed; on any other outcome the
+// (name) only once the length and, when wanted, the CRC-32 have passed; on any other outcome the
 // temporary goes and whatever stood at the final name is untouched.
 Outcome rebuildUnderTemporaryName(WindowServices& services, SetForReading& set, int n, const Folder& folder,
-                                  const std::string& name, bool replace) {
+                                  const std::string& name, bool replace, bool& crcCompared) {
     OpenFile rebuilt;
     if (FileResult error = rebuilt.createTemporaryIn(folder, name, permissionsOf(set.part0)))
         return Outcome::failed(error->text());
@@ -117,7 +126,7 @@ Outcome rebuildUnderTemporaryName(WindowServices& services, SetForReading& set, 
     const bool recorded = set.header.crcField >= kLowestCrcField;
     Outcome copied = CopyParts(services, set, n, rebuilt, recorded ? &crc : nullptr);
     if (!copied.good()) return copied;
-    std::string error = checkRebuiltFile(services, rebuilt, set.header, crc);
+    std::string error = checkRebuiltFile(services, rebuilt, set.header, crc, crcCompared);
     if (!error.empty()) return Outcome::refused(error);
     if (FileResult failure = rebuilt.commitTemporary(replace)) return Outcome::failed(failure->text());
     if (FileResult failure = rebuilt.close()) return Outcome::failed(failure->text());
@@ -162,12 +171,18 @@ JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request) {
     error = CheckWholeSet(set, n);
     if (!error.empty()) return finishJoin(services, joinOutcome(Outcome::refused(error), rebuiltPath), false);
 
-    Outcome rebuilt = rebuildUnderTemporaryName(services, set, n, folder, name, replaceExisting);
+    bool crcCompared = false;
+    Outcome rebuilt = rebuildUnderTemporaryName(services, set, n, folder, name, replaceExisting, crcCompared);
     if (rebuilt.kind == OutcomeKind::cancelled) return finishJoin(services, joinOutcome(rebuilt, rebuiltPath), false);
     if (!rebuilt.good()) return finishJoin(services, joinOutcome(rebuilt, rebuiltPath), true);
 
     JoinOutcome outcome = joinOutcome({}, rebuiltPath);
-    if (services.option(EngineOption::deleteParts)) outcome.partsKept = DeleteParts(set, n);
+    // A set that records a CRC-32 loses its parts only to a rebuilt file that matched it.
+    const bool checkable = set.header.crcField >= kLowestCrcField;
+    if (services.option(EngineOption::deleteParts) && (crcCompared || !checkable)) {
+        outcome.partsKept = DeleteParts(set, n);
+        for (FileError& kept : DeleteRecoveryFiles(set.folder.pathOf(set.baseName))) outcome.partsKept.push_back(std::move(kept));
+    }
     return finishJoin(services, outcome, true);
 }
 

@@ -19,7 +19,8 @@ namespace zelvo {
 // deleteParts after the copy, through the services. The whole set is checked against part 0's
 // header before anything is written; the file is rebuilt under a temporary name in the
 // destination folder and takes its final name (replacing an existing file the user agreed to
-// replace) only after its length and, when asked, its CRC-32 passed. On any other outcome the
+// replace) only after its length and, when CrcCheckWanted, its CRC-32 passed. A set that records a
+// CRC-32 has its parts deleted only after that check passed. On any other outcome the
 // disk holds what it held before. The outcome's text is "good" or the text to show the user.
 JoinOutcome JoinParts(WindowServices& services, const JoinRequest& request);
 

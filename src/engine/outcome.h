@@ -51,7 +51,7 @@ struct SourceState {
 };
 
 struct SplitOutcome : Outcome {
-    int partCount = 0;           // part files written, on success
+    int partCount = 0;           // part files written, on success; left on disk, when stopped midway
     std::time_t startTime = 0;   // one-second resolution, for the elapsed-time line
     std::time_t endTime = 0;
     SourceState source{};        // on success: what the parts hold, for deleting the source safely
@@ -64,7 +64,8 @@ struct JoinRequest {
 
 struct JoinOutcome : Outcome {
     std::string rebuiltPath;              // where the original was rebuilt, once known
-    std::vector<FileError> partsKept;     // parts a good join was asked to delete but could not, and why
+    std::vector<FileError> partsKept;     // parts (and recovery files) a good join was asked to delete but
+                                          // could not, and why
 };
 
 }  // namespace zelvo

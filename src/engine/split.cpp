@@ -15,6 +15,7 @@
 #include "engine/part_copier.h"
 #include "engine/part_format.h"
 #include "engine/part_set.h"
+#include "engine/recovery.h"
 #include "engine/path_helpers.h"
 #include "engine/shared_values.h"
 #include "engine/split_lock.h"
@@ -49,12 +50,15 @@ public:
     }
 
     int partsWritten() const { return partsWritten_; }
+    // Part files on disk, the last one perhaps written in part.
+    int partsCreated() const { return partsCreated_; }
     std::int32_t crcField() const { return CrcFieldValue(copier_.crc()); }
 
 private:
     Outcome writePart(const std::string& name) {
         OpenFile part;
         if (FileResult error = part.createExclusive(folder_, name, mode_)) return Outcome::failed(error->text());
+        ++partsCreated_;
         Outcome filled = fill(part, "");
         FileResult closeError = part.close();
         if (!filled.good()) return filled;
@@ -89,6 +93,7 @@ private:
     OpenFile source_;
     OpenFile part0_;
     int partsWritten_ = 0;
+    int partsCreated_ = 1;  // part 0 is created before the splitter starts
 };
 
 // The refusal when the name of the last part is longer than the destination's file system
@@ -162,6 +167,9 @@ Outcome prepareFirstPart(const NewSet& set, mode_t mode, OpenFile& part0, OpenFi
     if (FileResult error = folderLock.lock(set.folder)) return Outcome::failed(error->text());
     Outcome cleared = ClearOlderParts(set, olderPart0);
     if (!cleared.good()) return cleared;
+    // Recovery files of an older set would describe parts that are no longer there.
+    cleared = ClearOlderRecovery(set.folder.pathOf(set.baseName));
+    if (!cleared.good()) return cleared;
     if (FileResult error = part0.createExclusive(set.folder, PartPath(set.baseName, 0), mode))
         return Outcome::failed(error->text());
     LockForTheSplit(part0);
@@ -216,7 +224,11 @@ SplitOutcome SplitFile(WindowServices& services, const SplitRequest& request) {
     Outcome written = splitter.run(request.baseName, header);
     DrawProgress(services, 0, ProgressBox::split);
     if (written.kind == OutcomeKind::cancelled) cancelRequested = false;
-    if (!written.good()) return {written};
+    if (!written.good()) {
+        SplitOutcome stopped{written};
+        stopped.partCount = splitter.partsCreated();
+        return stopped;
+    }
 
     outcome.partCount = splitter.partsWritten();
     outcome.source = SourceStateOf(sourceInfo);

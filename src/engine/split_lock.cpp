@@ -1,5 +1,7 @@
 #include "engine/split_lock.h"
 
+#include "engine/part_format.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,6 +20,12 @@ bool lockAtOnce(int fd, int kind) {
 }
 
 }  // namespace
+
+bool PartSetBeingWritten(const std::string& base) {
+    OpenFile part0;
+    if (part0.openRegularForReading(PartPath(base, 0))) return false;
+    return LockForReading(part0) == SetLock::splitWriting;
+}
 
 SetLock LockForReading(const OpenFile& part0) {
     if (lockAtOnce(part0.fd(), LOCK_SH)) return SetLock::taken;

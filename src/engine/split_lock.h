@@ -16,6 +16,10 @@ enum class SetLock {
     notKept,        // the file system keeps no locks; the work goes on without
 };
 
+// Whether a running split holds the lock on part 0 of the set at base (a path). False when
+// nothing that can be locked stands there (no file, a link, an unreadable file).
+bool PartSetBeingWritten(const std::string& base);
+
 // A reader's shared lock on part 0, without waiting: taken, splitWriting or notKept.
 SetLock LockForReading(const OpenFile& part0);
 

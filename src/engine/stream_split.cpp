@@ -20,6 +20,7 @@
 #include "engine/part_copier.h"
 #include "engine/part_format.h"
 #include "engine/part_set.h"
+#include "engine/recovery.h"
 #include "engine/shared_values.h"
 #include "engine/split_lock.h"
 #include "engine/text_helpers.h"
@@ -169,6 +170,9 @@ private:
         // The stream is nobody's file: only the user's own older sets are cleared.
         const NewSet set{folder_, request_.baseName, 0, ::geteuid(), 0, 0, ""};
         Outcome cleared = ClearOlderParts(set, olderPart0_);
+        if (!cleared.good()) return cleared;
+        // Recovery files of an older set would describe parts that are no longer there.
+        cleared = ClearOlderRecovery(folder_.pathOf(request_.baseName));
         if (!cleared.good()) return cleared;
         if (FileResult error = part0_.createExclusive(folder_, partName(0), mode_))
             return Outcome::failed(error->text());

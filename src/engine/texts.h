@@ -49,11 +49,34 @@ inline constexpr const char* kNoWriteAccess =
     "No tiene acceso de escritura a esa ruta !\r\n\r\n¿Desea cancelar la operacion?";
 inline constexpr const char* kCancelQuestion = "¿Desea cancelar la operación?";
 
-// The join's medium loop.
-inline constexpr const char* kInsertMedium =
-    "Coloque el CD o el Diskette que contiene la siguiente parte....\r\n\r\nPulse [Enter] para continuar.";
-inline constexpr const char* kMediumNotFound =
-    "Lo siento, no puedo encontrar la siguiente parte....\r\n\r\n¿Desea cancelar la operación?";
+// The join's medium loop, naming the part that vanished.
+std::string InsertMedium(const std::string& partPath);
+std::string MediumNotFound(const std::string& partPath);
+
+// Recovery data (PAR 2.0 files beside the parts).
+inline constexpr const char* kRecoveryProgramMissing =
+    "No se encuentra el programa par2, que crea y usa los datos de recuperación.\r\n\r\n"
+    "Instálelo (en Debian y Ubuntu: apt install par2) y vuelva a intentarlo.";
+std::string RecoveryProgramNotStarted(const std::string& reason);
+// par2 ended with exitCode; lastLines: the last lines it printed.
+std::string RecoveryProgramFailed(int exitCode, const std::string& lastLines);
+std::string RecoveryFileInTheWay(const std::string& path);
+std::string NoRecoveryFiles(const std::string& part0Path);
+std::string PartDamaged(const std::string& path);    // "La parte [x.4] está dañada."
+std::string PartMissing(const std::string& path);    // "Falta la parte [x.2]."
+std::string PartRebuilt(const std::string& path);
+// Whether the recovery data can rebuild the count parts found missing or damaged.
+std::string CanRebuild(int count);
+std::string CannotRebuild(int beyondRepair);
+// A repair refused because beyondRepair parts lie beyond the recovery data.
+std::string BeyondRepair(int beyondRepair);
+inline constexpr const char* kSetWhole = "El juego de cortes está completo.";
+inline constexpr const char* kSetChangedDuringRepair =
+    "Las partes cambiaron mientras se reparaban (¿otro corte con el mismo nombre?): no se cambia nada.";
+// The join panel's question for a set that cannot be joined but can be repaired.
+inline constexpr const char* kRepairQuestion =
+    "Este juego de cortes no se puede pegar tal como está, pero los datos de recuperación que tiene al lado "
+    "pueden reconstruir las partes dañadas o que faltan.\r\n\r\n¿Desea repararlo ahora y pegarlo después?";
 
 // The split's refusal of a name whose header a reader could not parse (blank, or too long for the
 // first 280 bytes of part 0).

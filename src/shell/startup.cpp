@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/long_path_of.h"
 #include "shell/command_line.h"
 #include "shell/single_instance.h"
 #include "shell/xdg_integration.h"
@@ -48,12 +49,40 @@ void SetUpWindow(FrmMain& frmMain) {
     frmMain.show();
 }
 
+// A copy that is closing shows its About window for 4 seconds, then lets the lock go.
+constexpr int kClosingCopyMs = 6000;
+
+StartOutcome OutcomeOf(Handed answer) {
+    switch (answer) {
+        case Handed::opened: return StartOutcome::HandedToRunningCopy;
+        case Handed::busy: return StartOutcome::RunningCopyBusy;
+        case Handed::closing:
+        case Handed::noAnswer: break;
+    }
+    return StartOutcome::RunningCopySilent;
+}
+
+Handed HandedOf(FileTaken taken) {
+    switch (taken) {
+        case FileTaken::opened: return Handed::opened;
+        case FileTaken::busy: return Handed::busy;
+        case FileTaken::closing: break;
+    }
+    return Handed::closing;
+}
+
 }  // namespace
 
 StartOutcome Form_Load(FrmMain& frmMain, SingleInstance& instance,
                        const std::vector<std::string>& arguments) {
-    if (!instance.tryAcquire()) return StartOutcome::AnotherCopyRunning;
+    if (!instance.tryAcquire()) {
+        const std::string path = arguments.empty() ? "" : LongPathOf(arguments.front());
+        if (!arguments.empty() && path.empty()) return StartOutcome::HandedFileMissing;
+        const Handed answer = SingleInstance::handOver(path);
+        if (answer != Handed::closing || !instance.acquireWithin(kClosingCopyMs)) return OutcomeOf(answer);
+    }
     frmMain.endProgram = [&instance] { EndProgramAtOnce(instance); };
+    instance.listen([&frmMain](const std::string& path) { return HandedOf(frmMain.takeFile(path)); });
     if (arguments.empty()) {
         SetUpWindow(frmMain);
         return StartOutcome::WindowShown;

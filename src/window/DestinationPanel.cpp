@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "engine/ask_destination_folder.h"
-#include "engine/create_folder_path.h"
+#include "engine/path_helpers.h"
 #include "engine/texts.h"
 #include "window/DrawnLook.h"
 #include "window/FolderNameFilter.h"
@@ -88,6 +88,8 @@ DestinationPanel::DestinationPanel(FrmMain* owner) : QFrame(owner), frmMain(owne
     Txt_Folder->hide();
 
     connectHandlers();
+    Txt_Folder->setAccessibleName("Nombre de la carpeta nueva");
+    chainTabOrder({btn_select, des_sel, des_nue, Txt_Folder, cmdHecho});
 }
 
 void DestinationPanel::connectHandlers() {
@@ -95,6 +97,7 @@ void DestinationPanel::connectHandlers() {
     connect(cmdHecho, &DrawnButton::clicked, this, &DestinationPanel::cmdHecho_Click);
     connect(des_sel, &QRadioButton::clicked, this, &DestinationPanel::des_sel_Click);
     connect(des_nue, &QRadioButton::clicked, this, &DestinationPanel::des_nue_Click);
+    focusWhenChosen(des_nue, Txt_Folder);
     // Only typed letters may reach the name: no context-menu paste, no dropped text.
     Txt_Folder->setContextMenuPolicy(Qt::NoContextMenu);
     Txt_Folder->setAcceptDrops(false);
@@ -110,6 +113,7 @@ void DestinationPanel::btn_select_Click() {
             des_sel->show();
             des_nue->show();
             cmdHecho->show();
+            cmdHecho->setFocus();
             return;
         }
         if (services.showMessage(MessageKind::question, texts::kCancelQuestion, BoxButtons::yesNoDefaultNo,
@@ -118,6 +122,11 @@ void DestinationPanel::btn_select_Click() {
             return;
         }
     }
+}
+
+void DestinationPanel::goBack() {
+    putPanelAway();
+    frmMain->Fra_cortar->backFromDestination();
 }
 
 void DestinationPanel::giveUpSplit() {
@@ -135,6 +144,7 @@ void DestinationPanel::des_nue_Click() {
     Txt_Folder->show();
     Txt_Folder->setFocus();
 }
+
 
 bool DestinationPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Txt_Folder && event->type() == QEvent::InputMethod) {
@@ -170,11 +180,12 @@ void DestinationPanel::cmdHecho_Click() {
     pushbutton(*cmdHecho);
     if (des_nue->isChecked()) settleNewFolder();
     putPanelAway();
-    frmMain->Fra_cortar->setDestinationFolder(chosenFolder_);
+    frmMain->Fra_cortar->setDestinationFolder(chosenFolder_, folderToCreate_);
     frmMain->Fra_cortar->cortar_archivo();
 }
 
 void DestinationPanel::settleNewFolder() {
+    folderToCreate_ = false;
     const QString name = QString::fromStdString(TrimBlanks(Txt_Folder->text().toStdString()));
     if (name.isEmpty()) {
         frmMain->services().showMessage(MessageKind::notice, 
@@ -185,9 +196,14 @@ void DestinationPanel::settleNewFolder() {
     if (!chosenFolder_.ends_with('/')) chosenFolder_ += '/';
     const std::string newFolder = chosenFolder_ + name.toLower().toStdString();
     // A folder of that name that is there already is the one the user asked for; the split
-    // driver's write test still applies to it. One that cannot be made: the parts go into the
-    // chosen folder.
-    if (CreateFolderPath(newFolder) || isFolder(newFolder)) chosenFolder_ = newFolder;
+    // driver's write test still applies to it. Any other entry of that name: the parts go into
+    // the chosen folder. A new folder is made only once the user has confirmed the split.
+    if (isFolder(newFolder)) {
+        chosenFolder_ = newFolder;
+    } else if (!EntryExists(newFolder)) {
+        chosenFolder_ = newFolder;
+        folderToCreate_ = true;
+    }
 }
 
 void DestinationPanel::putPanelAway() {

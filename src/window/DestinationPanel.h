@@ -33,6 +33,8 @@ public:
     // there yet), puts the panel away, hands the folder to the split panel and runs the split
     // driver.
     void cmdHecho_Click();
+    // Escape: the panel steps back and uncovers the split panel as it was before "Metele Zelvo".
+    void goBack();
     // The folder chosen with the browser (and settled by "Continuar..."); empty before.
     const std::string& chosenFolder() const { return chosenFolder_; }
 
@@ -61,6 +63,8 @@ private:
     void putPanelAway();
 
     std::string chosenFolder_;
+    // The settled folder is a new one, to be made when the split is confirmed.
+    bool folderToCreate_ = false;
 };
 
 }  // namespace zelvo

@@ -1,10 +1,17 @@
 #include "window/DrawnButton.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "window/DrawnLook.h"
 
 namespace zelvo {
+
+bool IsClickKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (key.modifiers() & chords) return false;
+    return key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
 
 DrawnButton::DrawnButton(const QString& caption, const QString& toolTip, int captionWidth,
                          const QString& captionName, QWidget* parent)
@@ -16,6 +23,18 @@ DrawnButton::DrawnButton(const QString& caption, const QString& toolTip, int cap
     caption_->setStyleSheet("color: rgb(255, 255, 255); background: transparent;");
     caption_->setToolTip(toolTip);
     caption_->installEventFilter(this);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(caption);
+}
+
+// A key held down repeats; the button's work runs once per press.
+void DrawnButton::keyPressEvent(QKeyEvent* event) {
+    if (!IsClickKey(*event)) {
+        PictureBox::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat()) emit clicked();
+    event->accept();
 }
 
 void DrawnButton::mousePressEvent(QMouseEvent* event) {

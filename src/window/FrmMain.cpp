@@ -1,6 +1,12 @@
 #include "window/FrmMain.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,10 +20,14 @@
 #include "engine/draw_progress.h"
 #include "engine/shared_values.h"
 #include "window/CFileDialog.h"
+#include "engine/part_set.h"
 #include "engine/path_helpers.h"
+#include "engine/texts.h"
 #include "window/FrmAbout.h"
 #include "window/Help.h"
 #include "window/DestinationPanel.h"
+#include "window/DrawnAccessibility.h"
+#include "window/DrawnButton.h"
 #include "window/DrawnLook.h"
 #include "window/JoinPanel.h"
 #include "window/LayoutKit.h"
@@ -30,7 +40,6 @@ namespace zelvo {
 namespace {
 
 const QColor kTileColour(0, 109, 170);
-
 
 QLabel* makeImage(QWidget* parent, const QString& name, const QPixmap& picture, const QRect& place) {
     auto* image = new QLabel(parent);
@@ -66,10 +75,15 @@ FrmMain::FrmMain(QWidget* parent)
     setObjectName("frmMain");
     setWindowTitle(captionAtRest);
     setWindowIcon(programIcon());
+    // Every window and box of the program carries the icon, also those a command-line run shows
+    // without an owner.
+    QApplication::setWindowIcon(programIcon());
     setFixedSize(311, 135);
     setFont(arialPixels(11, false));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
     background_.fill(kWindowBackground);
+    InstallDrawnAccessibility();
     buildControls();
     // The window sees every key before the control that has the focus (F1 anywhere), and
     // every move of a panel.
@@ -158,6 +172,15 @@ void FrmMain::buildTiles() {
     lblAyuda->setFont(arialPixels(11, true));
     lblAyuda->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
+    // The tiles take the focus as buttons do; Space or Enter press and release them.
+    caja1->setAccessibleName("CORTAR");
+    caja2->setAccessibleName("PEGAR");
+    caja3->setAccessibleName("HELP");
+    caja3->setAccessibleDescription(lblAyuda->toolTip());
+    for (PictureBox* tile : {caja1, caja2, caja3}) tile->setFocusPolicy(Qt::StrongFocus);
+    chainTabOrder({caja1, caja2, caja3});
+    lastTile_ = caja1;
+
     for (QWidget* part : {static_cast<QWidget*>(caja1), static_cast<QWidget*>(ImgCortar),
                           static_cast<QWidget*>(lblCortar), static_cast<QWidget*>(caja2),
                           static_cast<QWidget*>(ImgPegar), static_cast<QWidget*>(lblPegar),
@@ -216,17 +239,27 @@ void FrmMain::muestraCajas() {
     caja1->show();
     caja2->show();
     caja3->show();
+    // The focus left with the panel that was put away: the keyboard finds the tile it started from.
+    const QWidget* focused = focusWidget();
+    if (!focused || !focused->isVisible() || !focused->isEnabled()) lastTile_->setFocus();
 }
 
 void FrmMain::cmd_cortar_Click() {
+    lastTile_ = caja1;
     ocultaCajas();
     Fra_cortar->choosePresetSize();
     txtSFName_Click();
     if (TrimBlanks(txtSFName->text().toStdString()).empty()) return;
+    openSplitPanel();
+}
+
+void FrmMain::openSplitPanel() {
+    lastTile_ = caja1;
     setWindowTitle(captionSplitOpen);
     const std::string name = TrimBlanks(FileNameOf(txtSFName->text().toStdString()));
     Fra_cortar->suggestBaseName(QString::fromStdString(Remplaza(name, " ", "_", 1, -1, 0)));
     Fra_cortar->move(0, 0);
+    Fra_cortar->txt_newname->setFocus();
 }
 
 void FrmMain::txtSFName_Click() {
@@ -236,7 +269,9 @@ void FrmMain::txtSFName_Click() {
     dialog.setFilterIndex(0);
     dialog.setFlags(CFileDialog::OFN_FILEMUSTEXIST | CFileDialog::OFN_HIDEREADONLY);  // 4100
     dialog.setHWndParent(this);
+    dialog.setInitialDir(lastFolder_);
     if (dialog.Show(true)) {
+        lastFolder_ = FolderOf(dialog.Filename());
         txtSFName->setText(QString::fromStdString(dialog.Filename()));
         Fra_cortar->setSource(dialog.Filename());
     } else {
@@ -245,14 +280,22 @@ void FrmMain::txtSFName_Click() {
 }
 
 void FrmMain::cmd_pegar_Click() {
+    lastTile_ = caja2;
     ocultaCajas();
     txtSegfname_Click();
     if (TrimBlanks(txtSegfname->text().toStdString()).empty()) return;
     // A cancelled dialog showed the tiles again while an earlier choice still stands; they
     // lie above the join panel, so they go before the panel comes in.
     ocultaCajas();
+    openJoinPanel();
+}
+
+void FrmMain::openJoinPanel() {
+    lastTile_ = caja2;
+    Fra_pegar->showPart0(txtSegfname->text());
     Fra_pegar->move(0, 0);
     DrawProgress(services(), 0, ProgressBox::join);
+    Fra_pegar->pegar->setFocus();
 }
 
 void FrmMain::txtSegfname_Click() {
@@ -263,7 +306,9 @@ void FrmMain::txtSegfname_Click() {
     dialog.setFlags(CFileDialog::OFN_FILEMUSTEXIST | CFileDialog::OFN_HIDEREADONLY |
                     CFileDialog::OFN_CREATEPROMPT);  // 12292
     dialog.setHWndParent(this);
+    dialog.setInitialDir(lastFolder_);
     if (dialog.Show(true)) {
+        lastFolder_ = FolderOf(dialog.Filename());
         txtSegfname->setText(QString::fromStdString(dialog.Filename()));
     } else {
         muestraCajas();
@@ -272,7 +317,90 @@ void FrmMain::txtSegfname_Click() {
 
 void FrmMain::ayuda() { zelvo::ayuda(*this, services()); }
 
+FileTaken FrmMain::takeFile(const std::string& path) {
+    if (about_) return FileTaken::closing;
+    if (!idleOnMainScreen()) {
+        sayBusy(path);
+        return FileTaken::busy;
+    }
+    comeToFront();
+    if (path.empty()) return FileTaken::opened;
+    lastFolder_ = FolderOf(path);
+    ocultaCajas();
+    const QString chosen = QString::fromStdString(path);
+    if (IsPart0Path(path)) {
+        txtSegfname->setText(chosen);
+        openJoinPanel();
+    } else {
+        Fra_cortar->choosePresetSize();
+        txtSFName->setText(chosen);
+        Fra_cortar->setSource(path);
+        openSplitPanel();
+    }
+    return FileTaken::opened;
+}
+
+bool FrmMain::idleOnMainScreen() const {
+    return hasBeenShown() && isVisible() && caja1->isVisible() && !tileHeld_ && !Fra_cortar->isEnabled() &&
+           !Fra_pegar->isEnabled() && !Fra_destino->isEnabled() && !QApplication::activeModalWidget();
+}
+
+void FrmMain::comeToFront() {
+    if (!isVisible()) return;
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+// Not modal: a box with its own event loop here would stop a running split or join until it
+// is answered. It belongs to the box or dialog that is up, so that one does not block it.
+void FrmMain::sayBusy(const std::string& path) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal) {
+        modal->raise();
+        modal->activateWindow();
+    } else {
+        comeToFront();
+    }
+    if (busyNotice_) busyNotice_->close();
+    QWidget* owner = modal ? modal : (hasBeenShown() ? this : nullptr);
+    busyNotice_ = new QMessageBox(QMessageBox::Information, texts::kMakerTitle,
+                                  "Zelvo está ocupado con otro trabajo; termínelo o cancélelo y vuelva a abrir:\n" +
+                                      QString::fromStdString(path),
+                                  QMessageBox::Ok, owner);
+    busyNotice_->setTextFormat(Qt::PlainText);
+    busyNotice_->setAttribute(Qt::WA_DeleteOnClose);
+    busyNotice_->setWindowModality(Qt::NonModal);
+    busyNotice_->show();
+}
+
+namespace {
+
+// The one local file a drag brings, or an empty text (several files, a folder, a web address).
+QString droppedFile(const QMimeData& data) {
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
+    const QString path = urls.first().toLocalFile();
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+}  // namespace
+
+void FrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void FrmMain::dropEvent(QDropEvent* event) {
+    const QString dropped = droppedFile(*event->mimeData());
+    if (dropped.isEmpty()) return;
+    event->acceptProposedAction();
+    const std::string path = QFile::encodeName(dropped).toStdString();
+    // Taken once the drop is over: the file manager waits for the drop's answer meanwhile.
+    QTimer::singleShot(0, this, [this, path] { takeFile(path); });
+}
+
 void FrmMain::tilePressed(PictureBox* tile) {
+    tileHeld_ = true;
     if (tile == caja1) {
         ImgCortar->setPixmap(c2->pixmap());
     } else {
@@ -281,7 +409,37 @@ void FrmMain::tilePressed(PictureBox* tile) {
     push_ini(*tile);
 }
 
+bool FrmMain::tileKeyPressed(QObject* watched, const QKeyEvent& key) {
+    auto* tile = qobject_cast<PictureBox*>(watched);
+    if (tile != caja1 && tile != caja2 && tile != caja3) return false;
+    if (!IsClickKey(key)) return false;
+    if (key.isAutoRepeat()) return true;
+    if (tile == caja3) {
+        pushbutton(*caja3);
+        ayuda();
+        return true;
+    }
+    tilePressed(tile);
+    tileReleased(tile);
+    return true;
+}
+
+// Escape is the "Cancelar" of the panel in view, or the destination panel's step back.
+bool FrmMain::escapePressed() {
+    if (Fra_cortar->isEnabled()) {
+        Fra_cortar->b_Xcancelar_Click();
+    } else if (Fra_pegar->isEnabled()) {
+        Fra_pegar->b_Xcancelar2_Click();
+    } else if (Fra_destino->isEnabled()) {
+        Fra_destino->goBack();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void FrmMain::tileReleased(PictureBox* tile) {
+    tileHeld_ = false;
     if (tile == caja1) {
         ImgCortar->setPixmap(c1->pixmap());
         push_Fin(*caja1);
@@ -328,12 +486,14 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        if (!widget || widget->window() != this) return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (key.key() == Qt::Key_F1) {
             ayuda();
             return true;
         }
-        return false;
+        if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) return escapePressed();
+        return tileKeyPressed(watched, key);
     }
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     const bool release = type == QEvent::MouseButtonRelease;
@@ -384,9 +544,27 @@ void FrmMain::showEvent(QShowEvent* event) {
     }
 }
 
+// Closed while a split or join runs, the window goes out of sight at once but closes only once
+// the engine has stopped after its chunk and its cancellation box has been read: the About
+// window never hides what happened to the user's files.
 void FrmMain::closeEvent(QCloseEvent* event) {
+    if (engineRunning_ && !about_) {
+        cancelRequested = true;
+        closeAfterRun_ = true;
+        hide();
+        event->ignore();
+        return;
+    }
     Form_QueryUnload();
     event->accept();
+}
+
+void FrmMain::setEngineRunning(bool running) { engineRunning_ = running; }
+
+void FrmMain::closeIfAskedDuringRun() {
+    if (!closeAfterRun_) return;
+    closeAfterRun_ = false;
+    close();
 }
 
 void FrmMain::Form_QueryUnload() {

@@ -5,9 +5,13 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPoint>
 #include <QPushButton>
 #include <QTimer>
@@ -23,6 +27,13 @@ class JoinPanel;
 class DestinationPanel;
 class QtWindowServices;
 class FrmAbout;
+
+// How the window took a file handed to it by a second launch or a drop.
+enum class FileTaken {
+    opened,   // the window came to the front with the panel the file leads to
+    busy,     // it is in the middle of something: it came to the front and said so
+    closing,  // it has been closed (About is showing)
+};
 
 class FrmMain : public QWidget {
     Q_OBJECT
@@ -66,11 +77,24 @@ public:
     // Opens the help (F1 and the help box).
     void ayuda();
 
+    // A file handed to the window (an absolute path; empty: only come to the front): on the
+    // main screen, the window comes to the front and opens the join panel for a part 0 or the
+    // split panel for any other file, with the file chosen as the open dialog would have chosen
+    // it. Anywhere else (a panel, a box or dialog up, a run from the command line) it is busy:
+    // it comes to the front and says so in a box that does not stop what runs.
+    FileTaken takeFile(const std::string& path);
+
     // True once the window has been shown (it then has a place on the screen).
     bool hasBeenShown() const { return centred_; }
 
-    // True once the window has been closed (the About window is up): nothing shows it again.
-    bool isClosed() const { return about_ != nullptr; }
+    // True once the window has been closed (the About window is up), or while a close waits for
+    // the engine that runs: nothing shows it again.
+    bool isClosed() const { return about_ != nullptr || closeAfterRun_; }
+
+    // The panels say when an engine runs, and when its outcome has been reported: a close
+    // asked for meanwhile stops the engine and is carried out then.
+    void setEngineRunning(bool running);
+    void closeIfAskedDuringRun();
 
     // The window's background drawing surface (its client area).
     QImage& surface() { return background_; }
@@ -109,6 +133,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A file dropped on the window is taken as a second launch's file is.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -120,6 +147,17 @@ private:
     void timer_reg_Timer();
     void tilePressed(PictureBox* tile);
     void tileReleased(PictureBox* tile);
+    // Space or Enter on a tile that has the focus: its press and release (the help box's press).
+    bool tileKeyPressed(QObject* watched, const QKeyEvent& key);
+    // Escape in the window; false when no panel is in view.
+    bool escapePressed();
+    // The panels brought in with the chosen file (txtSFName, txtSegfname) already set.
+    void openSplitPanel();
+    void openJoinPanel();
+    // The main screen with nothing under way: tiles shown, no tile held, no box or dialog up.
+    bool idleOnMainScreen() const;
+    void comeToFront();
+    void sayBusy(const std::string& path);
     void Form_MouseDown(QMouseEvent* event);
     void Form_QueryUnload();
     bool isPanel(const QObject* object) const;
@@ -128,6 +166,15 @@ private:
     void keepKeysInView();
 
     QImage background_;
+    // The tile the last workflow started from, which the keyboard finds again afterwards.
+    PictureBox* lastTile_ = nullptr;
+    // A tile pressed and not yet released: its workflow is about to start.
+    bool tileHeld_ = false;
+    bool engineRunning_ = false;
+    bool closeAfterRun_ = false;
+    QPointer<QMessageBox> busyNotice_;
+    // The folder of the last file chosen in this run, where the next open dialog starts.
+    std::string lastFolder_;
     std::unique_ptr<QtWindowServices> services_;
     FrmAbout* about_ = nullptr;
     int regTicks_ = 0;

@@ -1,6 +1,9 @@
 #include "window/JoinPanel.h"
 
+#include "engine/draw_progress.h"
 #include "engine/join.h"
+#include "engine/part_set.h"
+#include "engine/recovery.h"
 #include "engine/shared_values.h"
 #include "engine/texts.h"
 #include "window/DrawnLook.h"
@@ -29,6 +32,8 @@ JoinPanel::JoinPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
     Label_9 =
         makeLabel(Frame3, "Label(9)", "Origen = Destino ", QRect(26, 51, 82, 13), kNavy, option);
 
+    lblPart0 = makeLabel(Frame3, "lblPart0", QString(), QRect(12, 3, 274, 15), kNavy);
+
     barra = new PictureBox(Qt::black, Frame3);
     barra->setObjectName("barra");
     barra->setGeometry(12, 20, 274, 17);
@@ -50,6 +55,18 @@ JoinPanel::JoinPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
 
     connect(pegar, &DrawnButton::clicked, this, &JoinPanel::pegar_Click);
     connect(b_Xcancelar2, &DrawnButton::clicked, this, &JoinPanel::b_Xcancelar2_Click);
+
+    nameAfterLabel(CheckDest, Label_9);
+    nameAfterLabel(chkDelete1, Label_10);
+    nameAfterLabel(chkCrcJoin, Label_3);
+    barra->setAccessibleName("Progreso de la unión");
+    chainTabOrder({CheckDest, chkDelete1, chkCrcJoin, pegar, b_Xcancelar2});
+}
+
+void JoinPanel::showPart0(const QString& path) {
+    lblPart0->setText(lblPart0->fontMetrics().elidedText(path, Qt::ElideMiddle, lblPart0->width()));
+    lblPart0->setToolTip(path);
+    lblPart0->setAccessibleName(path);
 }
 
 void JoinPanel::pegar_Click() {
@@ -65,6 +82,7 @@ void JoinPanel::pegar_Click() {
     }
     joinAndReport();
     resetAfterJoin();
+    frmMain->closeIfAskedDuringRun();
 }
 
 void JoinPanel::joinAndReport() {
@@ -72,7 +90,11 @@ void JoinPanel::joinAndReport() {
     pegar->setEnabled(false);
     // A Cancel pressed while no join ran must not stop this one.
     cancelRequested = false;
-    const JoinOutcome outcome = JoinParts(services, {frmMain->txtSegfname->text().toStdString()});
+    frmMain->setEngineRunning(true);
+    const std::string part0 = frmMain->txtSegfname->text().toStdString();
+    JoinOutcome outcome = JoinParts(services, {part0});
+    if (WorthCheckingAgainstRecovery(part0, outcome, checksCrc())) outcome = repairAndJoin(part0, std::move(outcome));
+    frmMain->setEngineRunning(false);
     pegar->setEnabled(true);
     if (outcome.good()) {
         showWithWindowHidden(services, std::string(texts::kJobDone) + "\n" + texts::kRebuilt, BoxButtons::ok,
@@ -82,8 +104,32 @@ void JoinPanel::joinAndReport() {
     }
 }
 
+JoinOutcome JoinPanel::repairAndJoin(const std::string& part0, JoinOutcome failed) {
+    WindowServices& services = frmMain->services();
+    const std::string base = PartSetBase(part0);
+    RecoveryCheck check;
+    services.setBusyPointer(true);
+    const Outcome checked = CheckAgainstRecovery(services, ProgressBox::join, base, FindRecoveryFiles(base), check);
+    services.setBusyPointer(false);
+    DrawProgress(services, 0, ProgressBox::join);
+    if (!checked.good() || check.badParts.empty() || !check.repairable) return failed;
+    if (showWithWindowHidden(services, texts::kRepairQuestion, BoxButtons::yesNo, BoxIcon::question,
+                             texts::kConfirmTitle) != Answer::yes)
+        return failed;
+    services.setBusyPointer(true);
+    const RepairOutcome repaired = RepairPartSet(services, ProgressBox::join, part0);
+    services.setBusyPointer(false);
+    if (!repaired.good()) {
+        JoinOutcome refused;
+        static_cast<Outcome&>(refused) = repaired;
+        return refused;
+    }
+    return JoinParts(services, {part0});
+}
+
 void JoinPanel::resetAfterJoin() {
     frmMain->txtSegfname->clear();
+    showPart0(QString());
     CheckDest->setChecked(true);
     chkDelete1->setChecked(false);
     chkCrcJoin->setChecked(false);

@@ -6,6 +6,10 @@
 #include <QFrame>
 #include <QLabel>
 
+#include <string>
+
+#include "engine/outcome.h"
+
 #include "window/DrawnButton.h"
 #include "window/PictureBox.h"
 
@@ -25,6 +29,9 @@ public:
     // "Cancelar" (or its caption): asks a running join to stop and puts the panel away, the
     // chosen part 0 and the options kept.
     void b_Xcancelar2_Click();
+    // The part 0 the panel joins, shown above the progress box (the middle of a long path left
+    // out; the whole path in the tool-tip).
+    void showPart0(const QString& path);
 
     // The options as the panel's check boxes hold them now.
     bool rebuildsBesideParts() const { return CheckDest->isChecked(); }
@@ -35,6 +42,7 @@ public:
     FrmMain* frmMain;
 
     QFrame* Frame3;  // holds every control below
+    QLabel* lblPart0;  // the chosen part 0
     DrawnButton* b_Xcancelar2;
     QLabel* Label2;  // caption of b_Xcancelar2
     DrawnButton* pegar;
@@ -49,6 +57,10 @@ public:
 
 private:
     void joinAndReport();
+    // Checks the set against its recovery files; when they can rebuild what is missing or
+    // damaged, asks whether to repair, and on Yes repairs (progress in barra, Cancel stops it)
+    // and joins again. The outcome of the last step taken; failed when nothing was done.
+    JoinOutcome repairAndJoin(const std::string& part0, JoinOutcome failed);
     void resetAfterJoin();
 };
 

@@ -1,6 +1,7 @@
 #include "window/LayoutKit.h"
 
 #include <QPalette>
+#include <QTimer>
 
 namespace zelvo {
 
@@ -45,6 +46,27 @@ QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& te
     paintBackground(option, kWindowBackground);
     option->setChecked(selected);
     return option;
+}
+
+void nameAfterLabel(QWidget* control, const QLabel* label) {
+    control->setAccessibleName(label->text().trimmed());
+}
+
+void focusWhenChosen(QRadioButton* option, QWidget* box) {
+    QObject::connect(option, &QRadioButton::toggled, box, [option, box](bool selected) {
+        if (!selected) return;
+        QTimer::singleShot(0, box, [option, box] {
+            if (option->isChecked() && box->isVisible() && box->isEnabled()) box->setFocus();
+        });
+    });
+}
+
+void chainTabOrder(std::initializer_list<QWidget*> controls) {
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous) QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 void shapePanel(QFrame* frame, const QString& name, const QRect& place) {

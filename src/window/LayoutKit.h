@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QString>
 
+#include <initializer_list>
+
 namespace zelvo {
 
 inline const QColor kWindowBackground(192, 208, 240);
@@ -31,5 +33,17 @@ QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& te
 
 // A panel frame in the window's background colour, at its place.
 void shapePanel(QFrame* frame, const QString& name, const QRect& place);
+
+// Gives a control without a text of its own (a check box, a text box) the text of the label
+// beside it as its accessible name, so a screen reader says what it is for.
+void nameAfterLabel(QWidget* control, const QLabel* label);
+
+// Once option is selected, box takes the focus, however the option was chosen: an option chosen
+// with the arrow keys takes the focus itself after its click handler ran, so the handler's own
+// setFocus would be undone.
+void focusWhenChosen(QRadioButton* option, QWidget* box);
+
+// Tab moves through the controls in this order (and Shift+Tab back).
+void chainTabOrder(std::initializer_list<QWidget*> controls);
 
 }  // namespace zelvo

@@ -31,6 +31,22 @@ void PictureBox::paintEvent(QPaintEvent*) {
         qDrawWinPanel(&painter, rect(), palette(), true);
     }
     painter.drawImage(borderWidth(), borderWidth(), surface());
+    // A dotted line inside the raised face, in the captions' white: drawn over the surface, never
+    // into it, so the drawn look stays what it was.
+    if (hasFocus()) {
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.drawRect(QRect(3, 3, width() - 11, height() - 11));
+    }
+}
+
+void PictureBox::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void PictureBox::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,6 @@
 // A picture box: a widget whose look is a persistent drawing surface. What is drawn on the
 // surface stays until it is drawn over; paintEvent only blits it (plus an optional sunken
-// border around it).
+// border around it, and the focus mark while a box that takes the focus has it).
 #pragma once
 
 #include <QImage>
@@ -28,6 +28,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int borderWidth() const { return sunken_ ? 2 : 0; }

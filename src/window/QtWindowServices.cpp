@@ -1,7 +1,11 @@
 #include "window/QtWindowServices.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 #include "window/BrowseForFolder.h"
 #include "window/FrmMain.h"
@@ -30,6 +34,23 @@ QString boxText(const std::string& text) {
     return shown;
 }
 
+// A path is never broken across lines: the box's text is made as wide as its widest line that
+// holds one (within the screen); other lines still wrap as the box wraps them.
+void keepPathsWhole(QMessageBox& box, const QString& text) {
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    if (!label) return;
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& line : text.split(u'\n')) {
+        if (line.contains(u'/')) widest = std::max(widest, metrics.horizontalAdvance(line) + 2);
+    }
+    if (widest == 0) return;
+    // Beyond about 1000 pixels the box breaks lines anywhere; the screen must also show it whole.
+    const QScreen* screen = box.screen();
+    const int limit = std::min(screen ? screen->availableGeometry().width() - 120 : widest, 900);
+    label->setMinimumWidth(std::min(widest, limit));
+}
+
 }  // namespace
 
 QtWindowServices::~QtWindowServices() {
@@ -48,6 +69,7 @@ Answer QtWindowServices::showMessage(MessageKind, const std::string& text, BoxBu
     QMessageBox box(qtIcon(icon), QString::fromStdString(title), boxText(text),
                     QMessageBox::NoButton, owner());
     box.setTextFormat(Qt::PlainText);
+    keepPathsWhole(box, boxText(text));
     if (buttons == BoxButtons::ok) {
         box.setStandardButtons(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);

@@ -3,6 +3,11 @@
 
 #include <QEvent>
 
+#include <filesystem>
+#include <system_error>
+
+#include "engine/create_folder_path.h"
+#include "engine/part_set.h"
 #include "engine/split.h"
 #include "engine/path_helpers.h"
 #include "engine/shared_values.h"
@@ -43,6 +48,8 @@ SplitPanel::SplitPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
     txt_newname = new QLineEdit(this);
     txt_newname->setObjectName("txt_newname");
     txt_newname->setGeometry(15, 11, 276, 21);
+    // A dropped file goes to the window, which opens it; never its address into a text box.
+    txt_newname->setAcceptDrops(false);
 
     chkDelete0 = makeCheckBox(this, "chkDelete(0)", QRect(120, 62, 13, 13), false);
     chkCrc = makeCheckBox(this, "chkCrc", QRect(205, 62, 13, 13), false);
@@ -55,6 +62,7 @@ SplitPanel::SplitPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
     txtSegSize->setGeometry(210, 38, 42, 19);
     txtSegSize->setAlignment(Qt::AlignCenter);
     txtSegSize->setReadOnly(true);
+    txtSegSize->setAcceptDrops(false);
     txtSegSize->setToolTip(" Segment file size ");
     QPalette sizePalette = txtSegSize->palette();
     sizePalette.setColor(QPalette::Base, Qt::white);
@@ -78,12 +86,26 @@ SplitPanel::SplitPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
     Label4 = b_Xcancelar->caption();
 
     connectHandlers();
+    nameForScreenReaders();
+    chainTabOrder({txt_newname, Option1, Option2, txtSegSize, chkOrigen, chkDelete0, chkCrc, lblInitialize,
+                   b_Xcancelar});
+}
+
+void SplitPanel::nameForScreenReaders() {
+    txt_newname->setAccessibleName("Nombre de las partes");
+    Option2->setAccessibleName("Otro tamaño en Mb.");
+    txtSegSize->setAccessibleName("Tamaño de las partes en Mb.");
+    nameAfterLabel(chkOrigen, Label_6);
+    nameAfterLabel(chkDelete0, Label_4);
+    nameAfterLabel(chkCrc, Label_7);
+    picProgress->setAccessibleName("Progreso del corte");
 }
 
 void SplitPanel::connectHandlers() {
     // clicked, not toggled: selecting Option1 again (as every new split does) resets the size.
     connect(Option1, &QRadioButton::clicked, this, &SplitPanel::Option1_Click);
     connect(Option2, &QRadioButton::clicked, this, &SplitPanel::Option2_Click);
+    focusWhenChosen(Option2, txtSegSize);
     txtSegSize->installEventFilter(this);
     connect(lblInitialize, &DrawnButton::clicked, this, &SplitPanel::lblInitialize_Click);
     connect(b_Xcancelar, &DrawnButton::clicked, this, &SplitPanel::b_Xcancelar_Click);
@@ -113,7 +135,10 @@ bool SplitPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void SplitPanel::setSource(const std::string& source) { source_ = source; }
 
-void SplitPanel::setDestinationFolder(const std::string& folder) { destinationFolder_ = folder; }
+void SplitPanel::setDestinationFolder(const std::string& folder, bool toCreate) {
+    destinationFolder_ = folder;
+    folderToCreate_ = toCreate;
+}
 
 SplitRequest SplitPanel::splitRequest() const {
     SplitRequest request;
@@ -165,6 +190,14 @@ bool SplitPanel::refuseBaseName(const std::string& baseName) {
     return true;
 }
 
+void SplitPanel::backFromDestination() {
+    frmMain->setWindowTitle(FrmMain::captionSplitOpen);
+    lblInitialize->setEnabled(true);
+    Label3->setEnabled(true);
+    txtSegSize->setReadOnly(!Option2->isChecked());
+    lblInitialize->setFocus();
+}
+
 void SplitPanel::b_Xcancelar_Click() {
     pushbutton(*b_Xcancelar);
     cancelRequested = true;
@@ -178,6 +211,7 @@ void SplitPanel::putPanelAway(const char* caption) {
     frmMain->txtSFName->clear();
     source_.clear();
     destinationFolder_.clear();
+    folderToCreate_ = false;
     txt_newname->clear();
     frmMain->setWindowTitle(caption);
     frmMain->muestraCajas();
@@ -194,16 +228,18 @@ void SplitPanel::cortar_archivo() {
     WindowServices& services = frmMain->services();
     if (TrimBlanks(destinationFolder_).empty()) {
         showRefusal(services, "Lo siento, NO puedo adivinar donde guardar los cortes !");
-    } else if (!CanWriteFolder(destinationFolder_)) {
+    } else if (!CanWriteFolder(folderToCreate_ ? FolderOf(destinationFolder_) : destinationFolder_)) {
         showRefusal(services, "Lo siento, NO puedo escribir en  " + destinationFolder_ + " !");
     } else if (showWithWindowHidden(services,
                                     "Los cortes seran guardados en: " + destinationFolder_ +
                                         "\r\n\r\nDesea continuar con la operación?",
                                     BoxButtons::yesNo, BoxIcon::exclamation,
-                                    texts::kQuestionTitle) == Answer::yes) {
+                                    texts::kQuestionTitle) == Answer::yes &&
+               createConfirmedFolder()) {
         splitAndReport();
     }
     resetSplitSetup();
+    frmMain->closeIfAskedDuringRun();
 }
 
 void SplitPanel::splitAndReport() {
@@ -211,7 +247,9 @@ void SplitPanel::splitAndReport() {
     const SplitRequest request = splitRequest();
     // A Cancel pressed while no split ran must not stop this one.
     cancelRequested = false;
+    frmMain->setEngineRunning(true);
     const SplitOutcome outcome = SplitFile(services, request);
+    frmMain->setEngineRunning(false);
     if (outcome.good()) {
         // A Cancel that came after the engine's last look at the flag still keeps the source.
         const bool deleteSource = chkDelete0->isChecked() && !cancelRequested;
@@ -222,10 +260,33 @@ void SplitPanel::splitAndReport() {
         if (!kept.empty()) {
             showWithWindowHidden(services, kept, BoxButtons::ok, BoxIcon::exclamation, texts::kMakerTitle);
         }
+    } else if (outcome.kind == OutcomeKind::cancelled) {
+        showRefusal(services, outcome.text + partsLeftText(request, outcome.partCount));
     } else {
         showRefusal(services, outcome.text);
     }
     restoreOptionsAfterSplit();
+}
+
+bool SplitPanel::createConfirmedFolder() {
+    if (!folderToCreate_) return true;
+    folderToCreate_ = false;
+    std::error_code error;
+    if (CreateFolderPath(destinationFolder_) || std::filesystem::is_directory(destinationFolder_, error)) return true;
+    showRefusal(frmMain->services(), "Lo siento, NO puedo escribir en  " + destinationFolder_ + " !");
+    return false;
+}
+
+// The parts a stopped split leaves where they were written, as the split always has: the user
+// learns which, and that they make no whole set.
+std::string SplitPanel::partsLeftText(const SplitRequest& request, int partCount) {
+    if (partCount <= 0) return "";
+    std::string folder = request.destinationFolder;
+    if (!folder.ends_with('/')) folder += '/';
+    std::string names = PartPath(request.baseName, 0);
+    if (partCount > 1) names += " a " + PartPath(request.baseName, partCount - 1);
+    return "\r\n\r\nLas partes ya escritas (" + names + ") quedan en la carpeta:\r\n" + folder +
+           "\r\nNo forman un juego completo.";
 }
 
 std::string SplitPanel::deleteSourceAfterSplit(const SplitRequest& request, const SourceState& splitState) {
@@ -248,7 +309,7 @@ void SplitPanel::restoreOptionsAfterSplit() {
     source_.clear();
     chkCrc->setChecked(false);
     txtSegSize->setText(kPresetSize);
-    Option1->click();
+    choosePresetSize();
     frmMain->services().setBusyPointer(false);
 }
 

@@ -43,12 +43,17 @@ public:
     // The file chosen to be split, from the open dialog.
     void setSource(const std::string& source);
     // The folder the parts go to, from "Origen=Destino " or the destination panel.
-    void setDestinationFolder(const std::string& folder);
+    // toCreate: a new folder the destination panel asked for, made only once the user has
+    // confirmed the split.
+    void setDestinationFolder(const std::string& folder, bool toCreate = false);
     // "Metele Zelvo" (or its caption): sets the destination to the source's folder and runs
     // cortar_archivo, or brings in the destination panel when "Origen=Destino " is off.
     void lblInitialize_Click();
     // "Cancelar" (or its caption): asks a running split to stop and puts the panel away.
     void b_Xcancelar_Click();
+    // The destination panel stepped back without a folder: the panel is as it was before
+    // "Metele Zelvo", ready to start again.
+    void backFromDestination();
     // The split driver: checks the destination folder, asks, runs SplitFile on the chosen
     // source and reports, then resets the panel and brings the tiles back.
     void cortar_archivo();
@@ -84,6 +89,7 @@ protected:
 
 private:
     void connectHandlers();
+    void nameForScreenReaders();
     // The split as the panel's controls describe it now: source, folder, base name, part size
     // (0, which the engine refuses, when the size box holds no usable size).
     SplitRequest splitRequest() const;
@@ -97,11 +103,16 @@ private:
     // Deletes the source after a good split, for good (no trash can), when it is still the file
     // the split read, unchanged (splitState). Returns an empty text, or the text that tells the
     // user the source is still there, and why.
+    // Makes the confirmed new folder, if one is to be made; false (with the refusal shown) when
+    // it cannot be made.
+    bool createConfirmedFolder();
+    static std::string partsLeftText(const SplitRequest& request, int partCount);
     static std::string deleteSourceAfterSplit(const SplitRequest& request, const SourceState& splitState);
     void restoreOptionsAfterSplit();
 
     std::string source_;
     std::string destinationFolder_;
+    bool folderToCreate_ = false;
 };
 
 }  // namespace zelvo

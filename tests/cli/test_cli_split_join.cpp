@@ -183,6 +183,20 @@ TEST_F(CliTest, DeletePartsKeepsTheSetWhenTheJoinFails) {
     EXPECT_EQ(listing(), (std::set<std::string>{"datos.bin.0", "datos.bin.1", "datos.bin.2"}));
 }
 
+// --no-check-crc does not stop the check that --delete-parts needs: a damaged set keeps its parts.
+TEST_F(CliTest, DeletePartsChecksTheCrcEvenWhenTheCheckIsOff) {
+    makeFile("datos.bin", 5000);
+    ASSERT_EQ(run({"split", "datos.bin", "-s", "2K", "--delete-source"}).exitCode, 0);
+    std::vector<std::uint8_t> part1 = readFile(work.file("datos.bin.1"));
+    part1[100] ^= 0x10;
+    writeFile(work.file("datos.bin.1"), part1);
+
+    const CliResult join = run({"join", "datos.bin.0", "--no-check-crc", "--delete-parts"});
+    EXPECT_EQ(join.exitCode, 1);
+    EXPECT_EQ(join.err, cliError("datos.bin.0", kCrcMismatch));
+    EXPECT_EQ(listing(), (std::set<std::string>{"datos.bin.0", "datos.bin.1", "datos.bin.2"}));
+}
+
 TEST_F(CliTest, DeleteSourceOnlyAfterAGoodSplit) {
     makeFile("datos.bin", 500);
     const CliResult refused = run({"split", "datos.bin", "-s", "1K", "--delete-source"});

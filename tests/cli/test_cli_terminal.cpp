@@ -168,8 +168,10 @@ TEST_F(OnTerminal, MediumPromptWaitsForEnter) {
     const TerminalRun join = runOnTerminal({"join", "grande.bin.0"}, {}, watch);
     ASSERT_TRUE(busyWhenTaken);
     EXPECT_EQ(join.exitCode, 0) << join.screen;
-    EXPECT_NE(join.screen.find("Coloque el CD o el Diskette que contiene la siguiente parte....\r\n\r\n"
-                               "Pulse [Enter] para continuar.\r\n"),
+    std::string screen = join.screen;
+    for (std::size_t at; (at = screen.find("/./")) != std::string::npos;) screen.erase(at, 2);
+    EXPECT_NE(screen.find("Coloque el CD o el Diskette que contiene la siguiente parte....\r\n[" + lastPart +
+                          "]\r\n\r\nPulse [Enter] para continuar.\r\n"),
               std::string::npos)
         << join.screen;
     EXPECT_EQ(join.screen.find("Pulse [Enter]"), join.screen.rfind("Pulse [Enter]")) << join.screen;

@@ -32,8 +32,15 @@ const std::string kCancelled = "Operación cancelada por el usuario....";
 const std::string kCorrupt = "El archivo [*.0], esta corrupto..";
 const std::string kCrcMismatch =
     "El CRC del archivo origen con el creado, NO coinciden!\r\n\r\nAlguna de las partes debe estar dañada o faltan partes..";
-const std::string kPrompt = "Coloque el CD o el Diskette que contiene la siguiente parte....\r\n\r\nPulse [Enter] para continuar.";
-const std::string kQuestion = "Lo siento, no puedo encontrar la siguiente parte....\r\n\r\n¿Desea cancelar la operación?";
+// The medium loop's prompt and question for part k of the test's set, which they name.
+std::string prompt(const std::string& part) {
+    return "Coloque el CD o el Diskette que contiene la siguiente parte....\r\n[" + part +
+           "]\r\n\r\nPulse [Enter] para continuar.";
+}
+std::string question(const std::string& part) {
+    return "Lo siento, no puedo encontrar la siguiente parte....\r\n[" + part +
+           "]\r\n\r\n¿Desea cancelar la operación?";
+}
 
 class JoinTest : public ::testing::Test {
 public:
@@ -113,6 +120,48 @@ TEST_F(JoinTest, OptionsAreReadAtTheirSteps) {
                                                                EngineOption::deleteParts}));
     for (int k = 0; k < 5; ++k) EXPECT_FALSE(fs::exists(part(k))) << k;
     EXPECT_EQ(fs::file_size(rebuilt()), 5000u);
+}
+
+// "Delete the parts" never costs a damaged set its parts: a set that records a CRC-32 is checked
+// before its parts go, whether or not the check was asked for; a mismatch keeps the parts and
+// leaves nothing under the final name. A set cut without a CRC has nothing to check.
+TEST_F(JoinTest, PartsAreDeletedOnlyAfterAPassedCheck) {
+    struct Case {
+        bool recorded, damaged, check, deleteParts;
+        const char* result;
+        bool partsStay;
+    };
+    const Case cases[] = {
+        {true, true, false, true, "mismatch", true},   {true, true, true, true, "mismatch", true},
+        {true, true, false, false, "good", true},      {true, true, true, false, "mismatch", true},
+        {true, false, false, true, "good", false},     {true, false, true, true, "good", false},
+        {false, true, false, true, "good", false},     {false, false, false, true, "good", false},
+    };
+    for (const Case& c : cases) {
+        const std::string row = std::string(c.recorded ? "recorded" : "no crc") + (c.damaged ? " damaged" : "") +
+                                (c.check ? " check" : "") + (c.deleteParts ? " delete" : "");
+        fs::remove_all(dir.path() / "parts");
+        fs::create_directory(dir.path() / "parts");
+        Bytes data = makeSet(5000, 1000, c.recorded);
+        if (c.damaged) {
+            Bytes third = test::readFile(part(3));
+            for (int i = 10; i < 13; ++i) third[i] ^= 0x5a;
+            test::writeFile(part(3), third);
+        }
+        services = {};
+        services.options[EngineOption::checkCrc] = c.check;
+        services.options[EngineOption::deleteParts] = c.deleteParts;
+        const std::string expected = std::string(c.result) == "good" ? "good" : kCrcMismatch;
+        EXPECT_EQ(join(), expected) << row;
+        for (int k = 0; k <= 4; ++k) EXPECT_EQ(fs::exists(part(k)), c.partsStay) << row << " part " << k;
+        EXPECT_EQ(fs::exists(rebuilt()), expected == "good") << row;
+        if (expected == "good" && !c.damaged) {
+            EXPECT_EQ(test::readFile(rebuilt()), data) << row;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "parts"), fs::directory_iterator{}),
+                  (c.partsStay ? 5 : 0) + (expected == "good" ? 1 : 0))
+            << row << ": no temporary file stays";
+    }
 }
 
 TEST_F(JoinTest, ResultTextsOfABrokenSet) {
@@ -416,7 +465,7 @@ TEST_F(JoinTest, VanishedPartIsAskedForAgain) {
     };
     EXPECT_EQ(join(), "good");
     ASSERT_EQ(services.messages.size(), 2u);
-    EXPECT_EQ(services.messages[0].text, kPrompt);
+    EXPECT_EQ(services.messages[0].text, prompt(part(2)));
     EXPECT_EQ(services.messages[0].title, "  Morvane");
     EXPECT_EQ(services.messages[0].icon, BoxIcon::information);
     EXPECT_EQ(test::readFile(rebuilt()), data);
@@ -431,8 +480,10 @@ TEST_F(JoinTest, VanishedPartQuestionCyclesUntilYes) {
     EXPECT_EQ(join(), kCancelled);
     std::vector<std::string> texts;
     for (const auto& m : services.messages) texts.push_back(m.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{kPrompt, kPrompt, kQuestion, kPrompt, kPrompt, kQuestion}));
-    EXPECT_EQ(services.messages[2].buttons, BoxButtons::yesNo);
+    const std::string p = prompt(part(2)), q = question(part(2));
+    EXPECT_EQ(texts, (std::vector<std::string>{p, p, q, p, p, q}));
+    // No is the default: Enter on every box never cancels.
+    EXPECT_EQ(services.messages[2].buttons, BoxButtons::yesNoDefaultNo);
     EXPECT_FALSE(cancelRequested);
     EXPECT_EQ(services.progress.back().percentage, 0);
     EXPECT_FALSE(fs::exists(rebuilt()));

@@ -296,7 +296,8 @@ TEST_F(SplitFilesTest, CancelDuringPartTwoKeepsWhatWasWritten) {
     test::writeFile(dir.file("src"), test::randomBytes(5 * partSize));
     EXPECT_EQ(split(dir.file("src"), partSize, out), kCancelled);
     EXPECT_FALSE(cancelRequested);
-    EXPECT_EQ(last.partCount, 0);
+    // The outcome counts the part files left: parts 0 and 1 whole, part 2 in part.
+    EXPECT_EQ(last.partCount, 3);
     EXPECT_EQ(services.progress.back().percentage, 0);
     EXPECT_EQ(fs::file_size(part(1)), std::size_t(partSize));
     // The chunk during which the cancel arrived stays written.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The shell completions of zelvo-cli ($1) in the folder $2, each loaded in its real shell: the
-# four commands are offered first, and every option of --help is offered after one of them.
+# five commands are offered first, and every option of --help is offered after one of them.
 set -euo pipefail
 cli=$1
 completions=$2
@@ -8,7 +8,7 @@ source "$(dirname "$0")/help_options.sh"
 fail() { echo "completions: $*" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-commands="split join info verify"
+commands="split join info verify repair"
 options=$(help_options "$cli")
 [ -n "$options" ] || fail "zelvo-cli --help lists no option"
 
@@ -25,7 +25,7 @@ bash -c '
   source "$1"
   complete_line() { COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMPREPLY=(); _zelvo_cli; printf "%s\n" "${COMPREPLY[@]}"; }
   complete_line zelvo-cli "" >"$2/bash-commands"
-  for command in split join info verify; do complete_line zelvo-cli "$command" -; done >"$2/bash-options"
+  for command in split join info verify repair; do complete_line zelvo-cli "$command" -; done >"$2/bash-options"
 ' bash "$completions/zelvo-cli.bash" "$work"
 offers_all bash "$commands" "$work/bash-commands"
 offers_all bash "$options" "$work/bash-options"
@@ -69,7 +69,7 @@ if command -v zsh >/dev/null; then
     zpty -w -n shell $'"'"'zelvo-cli \t\t'"'"'
     zpty -r shell listing "*verify*"
     print -r -- $listing >$2/zsh-commands
-    for command in split join info verify; do
+    for command in split join info verify repair; do
       zpty -w -n shell $'"'"'\x15'"'"'"zelvo-cli $command -"$'"'"'\t\t'"'"'
       zpty -r shell listing "*--version*"
       print -r -- $listing >>$2/zsh-options

@@ -74,10 +74,10 @@ for package in "${packages[@]}"; do
   [[ $(dpkg-deb -f "${deb[$package]}" Maintainer) == *"<"*"@"*">" ]] || fail "$package's maintainer has no address"
 done
 
-# zelvo-cli needs libisal and the C and C++ runtime, nothing of Qt; bash reads its completion
-# through bash-completion.
+# zelvo-cli needs libisal, the C and C++ runtime and par2 (the recovery data), nothing of Qt;
+# bash reads its completion through bash-completion.
 cli_depends=$(dpkg-deb -f "${deb[zelvo-cli]}" Depends)
-for needed in libc6 libstdc++6; do
+for needed in libc6 libstdc++6 par2; do
   [[ $cli_depends == *"$needed"* ]] || fail "zelvo-cli's Depends lacks $needed: $cli_depends"
 done
 if grep -qiE 'qt|font|x11|gl' <<<"$cli_depends"; then fail "zelvo-cli depends on more than it needs: $cli_depends"; fi

@@ -1,5 +1,5 @@
-// The real zelvo program as separate processes: no display, one copy at a time, and a lock
-// left by a killed copy.
+// The real zelvo program as separate processes: no display, one copy at a time (a second
+// launch hands its file to the first and ends), and a lock left by a killed copy.
 #include <QCoreApplication>
 #include <QProcess>
 #include <QtTest>
@@ -27,17 +27,17 @@ bool StartHoldingTheLock(QProcess& process) {
     return QTest::qWaitFor([&] { return LockOwner() == process.processId(); }, 30000);
 }
 
-// Runs a copy with arguments to its end; true when it ended by itself with exit code 0.
-bool RunsAndEndsAtOnce(const QStringList& arguments) {
+// Runs a copy with arguments to its end; its exit code when it ended by itself, else -1.
+int RunsAndEndsAtOnce(const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(kProgram, arguments);
     if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished();
-        return false;
+        return -1;
     }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 void StopAndReap(QProcess& process) {
@@ -95,8 +95,9 @@ private slots:
         }
     }
 
-    // While one copy runs, another ends at once without touching its path; after kill -9 of the
-    // first, the next start takes the lock over and holds it.
+    // While one copy runs, another hands its path over and ends at once without touching it (the
+    // first opens its join panel: joined only when the user says so; a further launch then finds
+    // it busy); after kill -9 of the first, the next start takes the lock (and the socket) over.
     void oneCopyAtATime() {
         zelvo::test::TempDir folder;
         const QString part0 = QString::fromStdString(folder.file("datos.0"));
@@ -109,7 +110,7 @@ private slots:
 
         QProcess first;
         QVERIFY(StartHoldingTheLock(first));
-        QVERIFY(RunsAndEndsAtOnce({part0}));
+        QCOMPARE(RunsAndEndsAtOnce({part0}), 0);
         // A copy that has run for an hour still holds the lock: age alone never makes it stale.
         {
             QFile lock(SingleInstance::lockFilePath());
@@ -117,7 +118,7 @@ private slots:
             QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
                                      QFileDevice::FileModificationTime));
         }
-        QVERIFY(RunsAndEndsAtOnce({}));
+        QCOMPARE(RunsAndEndsAtOnce({}), 1);
         QVERIFY(!QFile::exists(QString::fromStdString(folder.file("datos"))));
         QCOMPARE(first.state(), QProcess::Running);
 
@@ -126,7 +127,7 @@ private slots:
 
         QProcess next;
         QVERIFY(StartHoldingTheLock(next));
-        QVERIFY(RunsAndEndsAtOnce({}));
+        QCOMPARE(RunsAndEndsAtOnce({}), 0);
         QCOMPARE(next.state(), QProcess::Running);
         StopAndReap(next);
     }

@@ -97,6 +97,7 @@ private slots:
     void newFolderInTheChosenFolder_data();
     void newFolderInTheChosenFolder();
     void existingNewFolderWithoutWriteAccessIsRefused();
+    void newFolderIsMadeOnlyOnceTheSplitIsConfirmed();
     void cancelledBrowserAskedAgainThenGivenUp();
     void unwritableFolderGivenUpTwice();
     void folderNameKeys_data();
@@ -198,6 +199,24 @@ void DestinationPanelTest::newFolderInTheChosenFolder() {
     QVERIFY(!panel->Txt_Folder->isVisible());
     QCOMPARE(panel->Txt_Folder->text(), QString());
     QVERIFY(panel->des_sel->isChecked());
+}
+
+// The question names the new folder before it exists; No leaves nothing behind.
+void DestinationPanelTest::newFolderIsMadeOnlyOnceTheSplitIsConfirmed() {
+    SplitSession split;
+    QVERIFY(openWithoutOrigin(split, 3));
+    const std::string chosen = split.temp.folder("destino");
+    QVERIFY(typeNewFolderName(split, chosen, "Nueva"));
+    bool existedWhenAsked = true;
+    pressAfter(split.answers, QMessageBox::No,
+               [&] { existedWhenAsked = std::filesystem::exists(chosen + "/nueva"); });
+    click(split.window->Fra_destino->cmdHecho);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QCOMPARE(split.answers.unexpected(), 0);
+    QCOMPARE(split.answers.seen().back().text, questionFor(chosen + "/nueva"));
+    QVERIFY(!existedWhenAsked);
+    QVERIFY(!std::filesystem::exists(chosen + "/nueva"));
+    QVERIFY(std::filesystem::is_empty(chosen));
 }
 
 // An existing folder named as the new one is used only after the split driver's write test:

@@ -1,5 +1,6 @@
 // The drawn look: the gradient's bands, the raised frame's sixteen lines, the frames drawn by
-// Timer_pinta 300 ms after the set-up, the press animation and the pause it uses.
+// Timer_pinta 300 ms after the set-up, the press animation and the pause it uses, and the focus
+// mark drawn over a face, never into its surface.
 #include <QElapsedTimer>
 #include <QSet>
 #include <QTimer>
@@ -32,6 +33,7 @@ private slots:
     void dibujaDrawsFrameAndShadow();
     void framesAppearAbout300msAfterSetUpAndOnlyThen();
     void pushbuttonShowsLightBlueThenRaisedBorder();
+    void focusMarkIsDrawnOverTheFaceOnly();
     void pauseWaitsItsTimeWhileHandlingEvents();
     void pauseOfZeroOrLessReturnsAtOnce();
 };
@@ -154,6 +156,33 @@ void DrawnLookTest::pushbuttonShowsLightBlueThenRaisedBorder() {
     QCOMPARE(at(button.surface(), 112, 10), QColor(Qt::black));
     // The shadow is not part of the animation.
     QCOMPARE(at(button.surface(), 50, 24), QColor(160, 160, 160));
+}
+
+// The dotted white line runs inside the raised border while the button has the focus; the
+// surface, which the frames and the press animation draw on, never holds it.
+void DrawnLookTest::focusMarkIsDrawnOverTheFaceOnly() {
+    FrmMain frm;
+    frm.show();
+    frm.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frm));
+    PictureBox* tile = frm.caja1;
+    dibuja(*tile, rgb(255, 224, 0), rgb(255, 184, 0));
+    const QImage surfaceBefore = tile->surface().copy();
+    auto whiteOnRow = [](const QImage& shown, int y) {
+        int white = 0;
+        for (int x = 4; x < 80; ++x) white += QColor(shown.pixel(x, y)) == QColor(Qt::white);
+        return white;
+    };
+    frm.caja2->setFocus();
+    QCOMPARE(whiteOnRow(tile->grab().toImage(), 3), 0);
+    tile->setFocus();
+    const QImage focused = tile->grab().toImage();
+    QVERIFY(whiteOnRow(focused, 3) > 20);
+    QVERIFY(whiteOnRow(focused, 3) < 60);  // dotted, not solid
+    QCOMPARE(at(focused, 40, 5), kTile);
+    QCOMPARE(tile->surface(), surfaceBefore);
+    frm.caja2->setFocus();
+    QCOMPARE(whiteOnRow(tile->grab().toImage(), 3), 0);
 }
 
 void DrawnLookTest::pauseWaitsItsTimeWhileHandlingEvents() {

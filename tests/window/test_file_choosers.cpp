@@ -1,10 +1,15 @@
 // CFileDialog (properties, Show, the 260-character rule, filters) and BrowseForFolder.
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 
 #include "support/TempDir.h"
 #include "window/BrowseForFolder.h"
 #include "window/CFileDialog.h"
+#include "window/FrmMain.h"
+#include "window/SplitPanel.h"
 #include "window/support/ModalAnswerer.h"
+#include "window/support/PanelTestKit.h"
 #include "window/support/QtTestMain.h"
 
 using namespace zelvo;
@@ -24,6 +29,8 @@ private slots:
     void browseForFolderGivesFolderWithoutTrailingSlash_data();
     void browseForFolderGivesFolderWithoutTrailingSlash();
     void browseForFolderCancelledGivesEmptyText();
+    void browseForFolderRefusesEnterWithAnEmptyName();
+    void openDialogsStartInTheLastFolderOfTheRun();
 
 private:
     QString makeFile(const QString& name) {
@@ -170,6 +177,49 @@ void FileChoosersTest::browseForFolderCancelledGivesEmptyText() {
     answerer.cancel();
     QCOMPARE(BrowseForFolder(nullptr, "Seleccione la carpeta DESTINO", 1, 17), std::string());
     QCOMPARE(answerer.pending(), 0);
+}
+
+// Enter with nothing typed chooses nothing: the browser stays open (it would otherwise choose
+// the folder it shows, "/" at first).
+void FileChoosersTest::browseForFolderRefusesEnterWithAnEmptyName() {
+    bool stillOpen = false;
+    ModalAnswerer answerer;
+    answerer.then([&](QWidget* modal) {
+        auto* name = modal->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name && name->text().isEmpty());
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::qWait(50);
+        stillOpen = modal->isVisible();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    QCOMPARE(BrowseForFolder(nullptr, "Seleccione la carpeta DESTINO", 1, 17), std::string());
+    QVERIFY(stillOpen);
+}
+
+// The open dialogs start where the user last chose a file in this run (and in the home folder
+// before), whichever tile opened them; nothing of it is kept for the next run.
+void FileChoosersTest::openDialogsStartInTheLastFolderOfTheRun() {
+    const std::string inner = folder.folder("dentro");
+    const std::string source = inner + "/datos.bin";
+    zelvo::test::writeFile(source, {1, 2, 3});
+    auto window = zelvo::test::openMainWindow();
+    QVERIFY(window);
+    QStringList startedIn;
+    auto noteAnd = [&](std::function<void(QWidget*)> then) {
+        return [&startedIn, then](QWidget* modal) {
+            startedIn << qobject_cast<QFileDialog*>(modal)->directory().absolutePath();
+            then(modal);
+        };
+    };
+    ModalAnswerer answerer;
+    answerer.then(noteAnd([&](QWidget* modal) { ModalAnswerer::typeIntoFileDialog(modal, QString::fromStdString(source)); }));
+    answerer.then(noteAnd([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); }));
+    window->cmd_cortar->click();
+    window->Fra_cortar->b_Xcancelar_Click();
+    window->cmd_pegar->click();
+    QVERIFY(answerer.waitUntilAnswered());
+    QCOMPARE(startedIn, (QStringList{QDir::homePath(), QString::fromStdString(inner)}));
 }
 
 ZELVO_QT_TEST_MAIN(FileChoosersTest)

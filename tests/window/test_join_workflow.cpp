@@ -3,6 +3,9 @@
 // part sets cut into temporary folders.
 #include <QTest>
 
+#include <filesystem>
+
+#include "engine/recovery.h"
 #include "engine/split.h"
 #include "engine/texts.h"
 #include "support/JoinInProgress.h"
@@ -87,8 +90,12 @@ private slots:
     void joinOptions();
     void optionsAreReadWhenTheEngineNeedsThem();
     void failedJoinIsReportedAndThePanelReset();
+    void damagedSetKeepsItsPartsThoughDeletionIsTicked();
+    void vanishedPartIsNamedAndEnterNeverCancels();
     void doubleClickJoinsOnce_data();
     void doubleClickJoinsOnce();
+    void missingPartWithRecoveryFilesIsRepairedOnYes_data();
+    void missingPartWithRecoveryFilesIsRepairedOnYes();
     void cancelDuringJoinStopsAfterTheCurrentChunk();
     void cancelOnIdlePanelKeepsThePathAndDoesNotStopTheNextJoin();
 };
@@ -236,6 +243,73 @@ void JoinWorkflowTest::doubleClickJoinsOnce() {
     checkJoinPanelReset(*set.window);
 }
 
+// Three bytes changed in part 3 of a set that records a CRC-32, "Borrar fuentes " ticked and
+// "Check   CRC" left as it is: the check runs all the same before any part goes.
+void JoinWorkflowTest::damagedSetKeepsItsPartsThoughDeletionIsTicked() {
+    PartSet set;
+    QVERIFY(set.cut(true));
+    const std::string part3 = set.parts + "/datos.bin.3";
+    std::vector<std::uint8_t> damaged = readFile(part3);
+    for (int i = 100; i < 103; ++i) damaged[i] ^= 0xff;
+    writeFile(part3, damaged);
+    set.window = openMainWindow();
+    QVERIFY(set.window);
+    set.answers.pickFile(q(set.part0));
+    set.window->cmd_pegar->click();
+    QVERIFY(set.answers.waitUntilAnswered());
+    JoinPanel* panel = set.window->Fra_pegar;
+    click(panel->chkDelete1);
+    QVERIFY(panel->chkDelete1->isChecked());
+    QVERIFY(!panel->chkCrcJoin->isChecked());
+    set.answers.press(QMessageBox::Ok);
+    click(panel->pegar);
+    QVERIFY(set.answers.waitUntilAnswered());
+    QCOMPARE(set.answers.unexpected(), 0);
+    const SeenModal& report = set.answers.seen().back();
+    QCOMPARE(report.text, QString(texts::kCrcMismatch).replace("\r\n", "\n"));
+    QCOMPARE(report.icon, QMessageBox::Critical);
+    QVERIFY(set.partsThere());
+    QCOMPARE(fileLength(set.parts + "/datos.bin.1"), 1'000'000LL);
+    QCOMPARE(fileLength(set.parts + "/datos.bin"), -1LL);
+    checkJoinPanelReset(*set.window);
+}
+
+// The last part taken away while the first ones are copied: the prompts name it, and Enter on
+// each box (two prompts, then the question, whose default is No) keeps asking, cycle after
+// cycle; the part put back, the next Enter lets the join finish.
+void JoinWorkflowTest::vanishedPartIsNamedAndEnterNeverCancels() {
+    PartSet set;
+    QVERIFY(set.open(false));
+    const std::string last = set.parts + "/datos.bin.3";
+    const std::string aside = set.temp.file("aparte");
+    OnceWhen duringCopy([&] { return bytesJoinedSoFar(set.parts) >= 0; },
+                        [&] { std::filesystem::rename(last, aside); });
+    ModalAnswerer& answers = set.answers;
+    for (int box = 0; box < 5; ++box) answers.pressEnter();
+    answers.then([&](QWidget* modal) {
+        std::filesystem::rename(aside, last);
+        QTest::keyClick(modal->windowHandle(), Qt::Key_Return);
+    });
+    answers.pressEnter();  // the report
+    click(set.window->Fra_pegar->pegar);
+    QVERIFY(answers.waitUntilAnswered(20000));
+    QCOMPARE(answers.unexpected(), 0);
+    const std::vector<SeenModal>& seen = answers.seen();
+    QCOMPARE(seen.size(), std::size_t{1 + 7});  // the file dialog, then the boxes
+    const QString named = "[" + q(last) + "]";
+    for (std::size_t box : {1, 2, 4, 5}) {
+        QVERIFY2(seen[box].text.startsWith("Coloque el CD o el Diskette"), qPrintable(seen[box].text));
+        QVERIFY(seen[box].text.contains(named));
+    }
+    for (std::size_t box : {3, 6}) {
+        QVERIFY(seen[box].text.startsWith("Lo siento, no puedo encontrar la siguiente parte...."));
+        QVERIFY(seen[box].text.contains(named));
+        QCOMPARE(seen[box].defaultButton, QMessageBox::No);
+    }
+    QCOMPARE(seen.back().text, QString("Trabajo terminado.\nSe ha recreado el archivo original."));
+    QVERIFY(readFile(set.parts + "/datos.bin") == set.bytes);
+}
+
 void JoinWorkflowTest::failedJoinIsReportedAndThePanelReset() {
     PartSet set;
     QVERIFY(set.open(true));
@@ -259,6 +333,46 @@ void JoinWorkflowTest::failedJoinIsReportedAndThePanelReset() {
     QCOMPARE(failure.icon, QMessageBox::Critical);
     QCOMPARE(failure.title, QString("  Morvane"));
     QVERIFY(set.partsThere());
+    checkJoinPanelReset(*window);
+}
+
+void JoinWorkflowTest::missingPartWithRecoveryFilesIsRepairedOnYes_data() {
+    QTest::addColumn<bool>("repair");
+    QTest::newRow("Yes repairs, then joins") << true;
+    QTest::newRow("No leaves the set as it is") << false;
+}
+
+void JoinWorkflowTest::missingPartWithRecoveryFilesIsRepairedOnYes() {
+    QFETCH(bool, repair);
+    PartSet set;
+    QVERIFY(set.open(true));
+    ScriptedServices quiet;
+    QCOMPARE(q(CreateRecovery(quiet, ProgressBox::split, set.parts + "/datos.bin", 3, 1).text), QString("good"));
+    QVERIFY(std::filesystem::remove(set.parts + "/datos.bin.2"));
+    FrmMain* window = set.window.get();
+    JoinPanel* panel = window->Fra_pegar;
+    ModalAnswerer& answers = set.answers;
+    answers.press(repair ? QMessageBox::Yes : QMessageBox::No).press(QMessageBox::Ok);
+    click(panel->pegar);
+    QVERIFY(answers.waitUntilAnswered(60000));
+    QCOMPARE(answers.unexpected(), 0);
+
+    const std::vector<SeenModal>& seen = answers.seen();
+    const SeenModal& question = seen.at(seen.size() - 2);
+    QCOMPARE(question.text, q(texts::kRepairQuestion).replace("\r\n", "\n"));
+    QCOMPARE(question.title, q(texts::kConfirmTitle));
+    QCOMPARE(question.icon, QMessageBox::Question);
+    const SeenModal& report = seen.back();
+    if (repair) {
+        QCOMPARE(report.text, q(std::string(texts::kJobDone) + "\n" + texts::kRebuilt));
+        QVERIFY(readFile(set.parts + "/datos.bin") == set.bytes);
+    } else {
+        QCOMPARE(report.text, q(texts::MissingPart(set.parts + "/datos.bin.2")).replace("\r\n", "\n"));
+        QVERIFY(!std::filesystem::exists(set.parts + "/datos.bin"));
+    }
+    QCOMPARE(std::filesystem::exists(set.parts + "/datos.bin.2"), repair);
+    for (const auto& entry : std::filesystem::directory_iterator(set.parts))
+        QVERIFY2(!entry.path().filename().string().starts_with("."), entry.path().c_str());
     checkJoinPanelReset(*window);
 }
 

@@ -1,7 +1,9 @@
-// The keyboard reaches only what is in view: on the main screen and with each panel in view,
-// Tab, Space and letters typed as real key events change nothing in a parked or covered panel,
-// Tab walks every control of the panel in view and nothing else, and F1 opens the help in
-// every state.
+// The keyboard reaches only what is in view, and every action from it: on the main screen and
+// with each panel in view, Tab, Space and letters typed as real key events change nothing in a
+// parked or covered panel, Tab walks every control of the panel in view (the drawn buttons and
+// the tiles included) and nothing else, left to right and top to bottom, Escape is the panel's
+// "Cancelar" (the destination panel steps back), each flow runs to its end without the mouse,
+// and F1 opens the help in every state.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -10,6 +12,8 @@
 #include <QSet>
 #include <QTest>
 #include <QWindow>
+
+#include <filesystem>
 
 #include "window/DestinationPanel.h"
 #include "window/FrmMain.h"
@@ -43,7 +47,7 @@ QWidget* focused() { return QApplication::focusWidget(); }
 // The state the test brings the window into, with what must then be reachable.
 struct Scene {
     QList<QWidget*> outOfView;   // panels parked or covered
-    QWidget* inView = nullptr;   // the panel in view; none on the main screen
+    QWidget* inView = nullptr;   // the panel in view; the window itself on the main screen
     QSet<QWidget*> tabStops;     // every control Tab must reach (a group of option buttons is one
                                  // stop, its buttons are then reached with the arrow keys)
     QList<QRadioButton*> group;  // that group, when the panel has one
@@ -76,21 +80,24 @@ public:
         SplitPanel* split = w.Fra_cortar;
         JoinPanel* join = w.Fra_pegar;
         DestinationPanel* destination = w.Fra_destino;
-        if (name == "main screen") return {{split, join, destination}, nullptr, {}, {}};
+        if (name == "main screen") return {{split, join, destination}, &w, {w.caja1, w.caja2, w.caja3}, {}};
         if (name == "split panel") {
             return {{join, destination},
                     split,
                     {split->txt_newname, split->chkDelete0, split->chkCrc, split->chkOrigen,
-                     split->txtSegSize},
+                     split->txtSegSize, split->lblInitialize, split->b_Xcancelar},
                     {split->Option1, split->Option2}};
         }
         if (name == "join panel") {
             return {{split, destination},
                     join,
-                    {join->CheckDest, join->chkDelete1, join->chkCrcJoin},
+                    {join->CheckDest, join->chkDelete1, join->chkCrcJoin, join->pegar, join->b_Xcancelar2},
                     {}};
         }
-        return {{split, join}, destination, {}, {destination->des_sel, destination->des_nue}};
+        return {{split, join},
+                destination,
+                {destination->btn_select, destination->cmdHecho},
+                {destination->des_sel, destination->des_nue}};
     }
 
     FrmMain& window() { return *split_.window; }
@@ -99,6 +106,14 @@ public:
 private:
     SplitSession split_;
 };
+
+QString focusedName() { return focused() ? focused()->objectName() : QString("(none)"); }
+
+// Tab until target has the focus; false after ten presses.
+bool tabTo(FrmMain& window, QWidget* target) {
+    for (int press = 0; press < 10 && focused() != target; ++press) type(window, Qt::Key_Tab);
+    return focused() == target;
+}
 
 void addScenes() {
     QTest::addColumn<QString>("scene");
@@ -118,6 +133,12 @@ private slots:
     void tabWalksEveryControlInViewAndNothingElse();
     void f1OpensHelpInEveryState_data() { addScenes(); }
     void f1OpensHelpInEveryState();
+    void tabOrderIsLeftToRightTopToBottom_data();
+    void tabOrderIsLeftToRightTopToBottom();
+    void escapeIsCancelOrBack_data() { addScenes(); }
+    void escapeIsCancelOrBack();
+    void keyboardAloneSplitsAndJoins();
+    void keyboardAloneSplitsIntoANewFolder();
 };
 
 void KeyboardReachTest::keysChangeNothingOutOfView() {
@@ -130,7 +151,8 @@ void KeyboardReachTest::keysChangeNothingOutOfView() {
     for (QWidget* panel : expected.outOfView) before << stateOf(panel);
     for (int round = 0; round < 12; ++round) {
         type(window, Qt::Key_Tab);
-        type(window, Qt::Key_Space);
+        // Space on a drawn button or a tile is a click: its work is not what this test is about.
+        if (!qobject_cast<PictureBox*>(focused())) type(window, Qt::Key_Space);
         for (Qt::Key letter : {Qt::Key_A, Qt::Key_Z}) type(window, letter);
         if (focused()) QVERIFY(expected.inView && expected.inView->isAncestorOf(focused()));
     }
@@ -165,13 +187,16 @@ void KeyboardReachTest::tabWalksEveryControlInViewAndNothingElse() {
         QVERIFY(!groupStop);
         return;
     }
-    // The group is one stop; from it the arrow keys reach its other buttons.
+    // The group is one stop; from it the arrow keys select its other buttons (the focus may
+    // move on from there: "Crear nueva carpeta..." hands it to the name box).
     QVERIFY(groupStop);
     QSet<QWidget*> groupReached{groupStop};
     for (Qt::Key arrow : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
         groupStop->setFocus(Qt::TabFocusReason);
         type(window, arrow);
-        if (expected.group.contains(qobject_cast<QRadioButton*>(focused()))) groupReached << focused();
+        for (QRadioButton* button : expected.group) {
+            if (button->isChecked()) groupReached << button;
+        }
     }
     QCOMPARE(groupReached.size(), expected.group.size());
 }
@@ -188,6 +213,151 @@ void KeyboardReachTest::f1OpensHelpInEveryState() {
     QCOMPARE(answers.seen().size(), before + 1);
     // No help page lies beside the tests: the box that says so is the help's answer.
     QVERIFY(answers.seen().back().text.startsWith("Al parecer ha borrado el archivo de ayuda..."));
+}
+
+void KeyboardReachTest::tabOrderIsLeftToRightTopToBottom_data() {
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("main screen") << "main screen" << QStringList{"caja1", "caja2", "caja3"};
+    QTest::newRow("split panel") << "split panel"
+                                 << QStringList{"txt_newname", "Option1", "txtSegSize", "chkOrigen", "chkDelete(0)",
+                                                "chkCrc", "lblInitialize", "b_Xcancelar"};
+    QTest::newRow("join panel") << "join panel"
+                                << QStringList{"CheckDest", "chkDelete(1)", "chkCrcJoin", "pegar", "b_Xcancelar2"};
+    QTest::newRow("destination panel") << "destination panel" << QStringList{"btn_select", "des_sel", "cmdHecho"};
+}
+
+// From the first stop, Tab visits the others in order and comes back round; Shift+Tab goes
+// the other way.
+void KeyboardReachTest::tabOrderIsLeftToRightTopToBottom() {
+    QFETCH(QString, scene);
+    QFETCH(QStringList, order);
+    Stage stage;
+    QVERIFY(stage.open(scene));
+    FrmMain& window = stage.window();
+    window.findChild<QWidget*>(order.first())->setFocus(Qt::TabFocusReason);
+    QStringList walked{focusedName()};
+    for (qsizetype step = 0; step < order.size(); ++step) {
+        type(window, Qt::Key_Tab);
+        walked << focusedName();
+    }
+    QCOMPARE(walked, order + QStringList{order.first()});
+    type(window, Qt::Key_Backtab);
+    QCOMPARE(focusedName(), order.last());
+}
+
+void KeyboardReachTest::escapeIsCancelOrBack() {
+    QFETCH(QString, scene);
+    Stage stage;
+    QVERIFY(stage.open(scene));
+    FrmMain& window = stage.window();
+    const QString captionBefore = window.windowTitle();
+    type(window, Qt::Key_Escape);
+    const QList<QWidget*> tiles{window.caja1, window.caja2, window.caja3};
+    if (scene == "destination panel") {
+        // Back to the split panel as it was before "Metele Zelvo", ready to start again.
+        QCOMPARE(window.Fra_destino->pos().y(), 467);
+        QCOMPARE(window.Fra_cortar->pos(), QPoint(0, 0));
+        QVERIFY(window.Fra_cortar->isEnabled());
+        QVERIFY(window.Fra_cortar->lblInitialize->isEnabled());
+        QCOMPARE(window.windowTitle(), QString(" Cortar como"));
+        QCOMPARE(focused(), window.Fra_cortar->lblInitialize);
+        for (QWidget* tile : tiles) QVERIFY(!tile->isVisible());
+        return;
+    }
+    for (QWidget* tile : tiles) QVERIFY(tile->isVisible());
+    QVERIFY(!window.Fra_cortar->isEnabled());
+    QVERIFY(!window.Fra_pegar->isEnabled());
+    if (scene == "main screen") {
+        QCOMPARE(window.windowTitle(), captionBefore);
+        return;
+    }
+    QCOMPARE(window.windowTitle(), QString("  Zelvo v3.1"));
+    QWidget* panel = scene == "split panel" ? static_cast<QWidget*>(window.Fra_cortar) : window.Fra_pegar;
+    QCOMPARE(panel->pos(), QPoint(0, 400));
+    QVERIFY(tiles.contains(focused()));
+}
+
+// Main screen -> split -> confirmation -> report, then -> join -> report, with keys alone in the
+// window (Tab, Space, Enter) and Enter in the boxes; the file dialogs are Qt's own.
+void KeyboardReachTest::keyboardAloneSplitsAndJoins() {
+    TempDir temp;
+    const std::string source = temp.file("datos.bin");
+    const std::vector<std::uint8_t> bytes = randomBytes(3'000'000, 7);
+    writeFile(source, bytes);
+    auto window = openMainWindow();
+    QVERIFY(window);
+    ModalAnswerer answers;
+
+    QVERIFY(tabTo(*window, window->caja1));
+    answers.pickFile(QString::fromStdString(source));
+    type(*window, Qt::Key_Space);
+    QVERIFY(answers.waitUntilAnswered());
+    QVERIFY(reactivate(*window));
+    SplitPanel* split = window->Fra_cortar;
+    QCOMPARE(split->pos(), QPoint(0, 0));
+    QCOMPARE(focused(), split->txt_newname);
+    for (int step = 0; step < 6; ++step) type(*window, Qt::Key_Tab);
+    QCOMPARE(focused(), split->lblInitialize);
+    answers.pressEnter().pressEnter();  // "Desea continuar...?" Yes; the report
+    type(*window, Qt::Key_Return);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.unexpected(), 0);
+    QVERIFY(answers.seen().back().text.endsWith("Archivo cortado en 3 Partes."));
+    QCOMPARE(split->pos().y(), 400);
+
+    std::filesystem::rename(source, temp.file("original.bin"));
+    QVERIFY(reactivate(*window));
+    QCOMPARE(focused(), window->caja1);
+    type(*window, Qt::Key_Tab);
+    QCOMPARE(focused(), window->caja2);
+    answers.pickFile(QString::fromStdString(source + ".0"));
+    type(*window, Qt::Key_Return);
+    QVERIFY(answers.waitUntilAnswered());
+    QVERIFY(reactivate(*window));
+    QCOMPARE(window->Fra_pegar->pos(), QPoint(0, 0));
+    QCOMPARE(focused(), window->Fra_pegar->pegar);
+    answers.pressEnter();  // the report
+    type(*window, Qt::Key_Space);
+    QVERIFY(answers.waitUntilAnswered());
+    QCOMPARE(answers.unexpected(), 0);
+    QCOMPARE(answers.seen().back().text, QString("Trabajo terminado.\nSe ha recreado el archivo original."));
+    QVERIFY(readFile(source) == bytes);
+}
+
+// "Origen=Destino " unticked with Space, a folder chosen in the browser, "Crear nueva
+// carpeta..." chosen with an arrow key (the name box then has the focus), the name typed,
+// "Continuar..." with Enter.
+void KeyboardReachTest::keyboardAloneSplitsIntoANewFolder() {
+    SplitSession split;
+    QVERIFY(split.open(3'000'000));
+    FrmMain& window = *split.window;
+    SplitPanel& panel = split.panel();
+    DestinationPanel* destination = window.Fra_destino;
+    QVERIFY(tabTo(window, panel.chkOrigen));
+    type(window, Qt::Key_Space);
+    QVERIFY(!panel.chkOrigen->isChecked());
+    QVERIFY(tabTo(window, panel.lblInitialize));
+    const std::string folder = split.temp.folder("destino");
+    split.answers.pickFile(QString::fromStdString(folder));
+    type(window, Qt::Key_Return);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QVERIFY(reactivate(window));
+    QCOMPARE(focused(), destination->cmdHecho);
+    QVERIFY(tabTo(window, destination->des_sel));
+    type(window, Qt::Key_Down);
+    QVERIFY(destination->des_nue->isChecked());
+    QTRY_COMPARE(focused(), destination->Txt_Folder);
+    for (char letter : std::string("Nueva")) QTest::keyClick(window.windowHandle(), letter);
+    QCOMPARE(destination->Txt_Folder->text(), QString("Nueva"));
+    type(window, Qt::Key_Tab);
+    QCOMPARE(focused(), destination->cmdHecho);
+    split.answers.pressEnter().pressEnter();
+    type(window, Qt::Key_Return);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QCOMPARE(split.answers.unexpected(), 0);
+    QVERIFY(split.answers.seen().back().text.endsWith("Archivo cortado en 3 Partes."));
+    QCOMPARE(fileLength(folder + "/nueva/datos.bin.2"), 3'000'000LL - 2 * 1'447'034LL);
 }
 
 ZELVO_QT_TEST_MAIN(KeyboardReachTest)

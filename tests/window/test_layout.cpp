@@ -109,6 +109,7 @@ void LayoutTest::controlsSitWhereTheyBelong_data() {
     row("Label(7)", "Fra_cortar", {221, 62, 65, 13}, "Generar CRC", " Opcion de Cortar ");
     // The join panel.
     row("Frame3", "Fra_pegar", {7, 10, 296, 116}, "", "");
+    row("lblPart0", "Frame3", {12, 3, 274, 15}, "", "");
     row("b_Xcancelar2", "Frame3", {155, 80, 116, 26}, "", "");
     row("Label2", "b_Xcancelar2", {0, 5, 116, 21}, "Cancelar", " Cancel ");
     row("pegar", "Frame3", {25, 80, 116, 26}, "", "");

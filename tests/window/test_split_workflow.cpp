@@ -93,6 +93,7 @@ private slots:
     void typedSizes_data();
     void typedSizes();
     void answeringNoWritesNothing();
+    void newSplitStartsFromThePresetSize();
     void unwritableFolderIsRefused();
     void crcStoredAndSourceDeleted();
     void failedSourceDeletionIsReported();
@@ -329,6 +330,32 @@ void SplitWorkflowTest::answeringNoWritesNothing() {
     QVERIFY(panel.chkOrigen->isChecked());
 }
 
+// A size typed for a split that was then turned down is not the next split's size: CORTAR
+// chooses the preset again, though the panel is parked (and disabled) when it does.
+void SplitWorkflowTest::newSplitStartsFromThePresetSize() {
+    SplitSession split;
+    QVERIFY(split.open(3'000'000));
+    SplitPanel& panel = split.panel();
+    click(panel.Option2);
+    QTest::keyClicks(panel.txtSegSize, "1");
+    QCOMPARE(panel.txtSegSize->text(), QString("1"));
+    split.answers.press(QMessageBox::No);
+    click(panel.lblInitialize);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QVERIFY(!panel.isEnabled());
+
+    QVERIFY(split.reopen());
+    QVERIFY(panel.Option1->isChecked());
+    QVERIFY(!panel.Option2->isChecked());
+    QCOMPARE(panel.txtSegSize->text(), QString("1.38"));
+    QVERIFY(panel.txtSegSize->isReadOnly());
+    split.answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    click(panel.lblInitialize);
+    QVERIFY(split.answers.waitUntilAnswered());
+    QVERIFY(split.answers.seen().back().text.endsWith("Archivo cortado en 3 Partes."));
+    QCOMPARE(fileLength(split.source + ".1"), static_cast<long long>(kPresetPartSize));
+}
+
 void SplitWorkflowTest::unwritableFolderIsRefused() {
     SplitSession split;
     const std::string folder = split.temp.folder("solo lectura");
@@ -474,14 +501,18 @@ void SplitWorkflowTest::cancelDuringSplitStopsAfterTheCurrentChunk() {
     QCOMPARE(captionAfterCancel, QString("  Zelvo v3.1"));
     QCOMPARE(panelAfterCancel, QPoint(0, 400));
     QVERIFY(tilesAfterCancel);
-    const SeenModal& stopped = split.answers.seen().back();
-    QCOMPARE(stopped.text, QString("Operación cancelada por el usuario...."));
-    QCOMPARE(stopped.icon, QMessageBox::Critical);
-    QCOMPARE(stopped.title, kReportTitle);
-    // One more chunk (at most 512 KiB) after the Cancel, then the engine stops.
+    // One more chunk (at most 512 KiB) after the Cancel, then the engine stops; the parts it
+    // wrote stay, and the box says which and where.
     const long long written = lengthOfParts(base);
     QVERIFY2(written <= writtenAtCancel + 524288, qPrintable(QString::number(written)));
     QCOMPARE(fileLength(base + ".2"), -1LL);
+    const QString left = fileLength(base + ".1") >= 0 ? "datos.bin.0 a datos.bin.1" : "datos.bin.0";
+    const SeenModal& stopped = split.answers.seen().back();
+    QCOMPARE(stopped.text, "Operación cancelada por el usuario....\n\nLas partes ya escritas (" + left +
+                               ") quedan en la carpeta:\n" + q(split.temp.path().string()) +
+                               "/\nNo forman un juego completo.");
+    QCOMPARE(stopped.icon, QMessageBox::Critical);
+    QCOMPARE(stopped.title, kReportTitle);
     QCOMPARE(readFile(split.source), split.bytes);
     checkSplitSetupReset(window);
     checkOptionsRestored(panel);

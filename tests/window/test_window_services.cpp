@@ -2,6 +2,8 @@
 // the main window's hide and show, the busy pointer, the folder browser and the options.
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 
 #include "support/TempDir.h"
 #include "window/FrmMain.h"
@@ -25,6 +27,7 @@ private slots:
     void messageBoxShowsExactlyWhatItIsGiven_data();
     void messageBoxShowsExactlyWhatItIsGiven();
     void hideAndShowTheMainWindow();
+    void boxesCarryTheIconAndNeverBreakAPath();
     void busyPointerDoesNotStack();
     void browseForFolderUsesTheTitle();
     void optionsReadThePanelsCheckBoxes_data();
@@ -95,6 +98,32 @@ void WindowServicesTest::messageBoxShowsExactlyWhatItIsGiven() {
     QCOMPARE(seen.icon, shownIcon);
     QCOMPARE(seen.buttons, shownButtons);
     QCOMPARE(seen.defaultButton, defaultButton);
+}
+
+// A box without an owner (as a command-line run shows them) has the program's icon; a line that
+// holds a path fits the box whole, while a long line without one may still wrap.
+void WindowServicesTest::boxesCarryTheIconAndNeverBreakAPath() {
+    FrmMain frm;
+    const QString path = "/home/usuario/Documentos/informes/mi_informe_final.bin.5";
+    const QString line = "Lo siento, NO puedo hallar el archivo [" + path + "]";
+    bool iconSet = false;
+    int labelWidth = 0;
+    int lineWidth = 0;
+    ModalAnswerer answerer;
+    answerer.then([&](QWidget* modal) {
+        iconSet = !modal->windowIcon().isNull();
+        auto* label = modal->findChild<QLabel*>("qt_msgbox_label");
+        if (label) {
+            labelWidth = label->width();
+            lineWidth = label->fontMetrics().horizontalAdvance(line);
+        }
+        static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+    frm.services().showMessage(MessageKind::notice, line.toStdString() + "\r\n\r\nLa operacion se cancelara ......",
+                               BoxButtons::ok, BoxIcon::critical, "  Morvane");
+    QVERIFY(iconSet);
+    QVERIFY(lineWidth > 400);
+    QVERIFY2(labelWidth >= lineWidth, qPrintable(QString("%1 < %2").arg(labelWidth).arg(lineWidth)));
 }
 
 void WindowServicesTest::hideAndShowTheMainWindow() {

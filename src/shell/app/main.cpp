@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/display_platform.h"
 #include "shell/startup.h"
 #include "shell/single_instance.h"
 #include "window/FrmMain.h"
@@ -23,7 +24,8 @@ const char* const kHelpText =
     "\n"
     "Sin ARCHIVO abre la ventana de Zelvo. Con una parte 0 (un nombre que termina en\n"
     "\".0\") la pega en seguida; con cualquier otro archivo ofrece cortarlo en partes\n"
-    "de 1,048,576 bytes. Necesita una pantalla; para la terminal está zelvo-cli.\n"
+    "de 1,048,576 bytes. Si Zelvo ya está abierto, le pasa ARCHIVO a esa ventana.\n"
+    "Necesita una pantalla; para la terminal está zelvo-cli.\n"
     "  -h, --help     muestra esta ayuda\n"
     "  --version      muestra el nombre y la versión del programa\n";
 
@@ -71,14 +73,31 @@ int main(int argc, char** argv) {
                      TerminalProgramPath().c_str());
         return 1;
     }
+    const zelvo::DisplayChoice display = zelvo::ChooseDisplayPlatform(
+        std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"), std::getenv("QT_QPA_PLATFORM"));
+    if (!display.platform.empty()) setenv("QT_QPA_PLATFORM", display.platform.c_str(), 1);
+    if (!display.warning.empty()) std::fprintf(stderr, "%s\n", display.warning.c_str());
     QApplication app(argc, argv);
     zelvo::InstallSpanishTexts(app);
     // QApplication has taken its own options out of argv; the rest are ours, as raw bytes.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     zelvo::SingleInstance instance;
     zelvo::FrmMain frmMain;
-    if (zelvo::Form_Load(frmMain, instance, arguments) == zelvo::StartOutcome::AnotherCopyRunning) {
-        return 0;
+    switch (zelvo::Form_Load(frmMain, instance, arguments)) {
+        case zelvo::StartOutcome::HandedToRunningCopy: return 0;
+        case zelvo::StartOutcome::RunningCopyBusy:
+            std::fputs("zelvo: la ventana de Zelvo que ya está abierta está ocupada; termine o cancele su "
+                       "trabajo y vuelva a intentarlo.\n",
+                       stderr);
+            return 1;
+        case zelvo::StartOutcome::RunningCopySilent:
+            std::fputs("zelvo: otra copia de Zelvo está en marcha y no responde.\n", stderr);
+            return 1;
+        case zelvo::StartOutcome::HandedFileMissing:
+            std::fprintf(stderr, "zelvo: %s: Archivo NO existe!\n", arguments.front().c_str());
+            return 1;
+        case zelvo::StartOutcome::CommandLineRun:
+        case zelvo::StartOutcome::WindowShown: break;
     }
     return app.exec();
 }

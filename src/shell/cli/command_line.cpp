@@ -63,6 +63,16 @@ std::string setPartCount(CommandLine& command, const std::string& value) {
     return "";
 }
 
+// --recovery N: recovery data that rebuild any N parts, 1 to 1000 (a set has at most 1000).
+std::string setRecoveryBlocks(CommandLine& command, const std::string& value) {
+    const bool digits = !value.empty() && value.size() <= 4 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    const int blocks = digits ? std::stoi(value) : 0;
+    if (blocks < 1 || blocks > 1000) return "número de partes a recuperar incorrecto: " + value;
+    command.split.recoveryBlocks = blocks;
+    return "";
+}
+
 // A flag that sets a field of one command's request.
 template <auto Request, auto Field, bool Value>
 std::string setFlag(CommandLine& command, const std::string&) {
@@ -89,6 +99,7 @@ constexpr auto kSplit = &CommandLine::split;
 constexpr auto kJoin = &CommandLine::join;
 constexpr auto kVerify = &CommandLine::verify;
 constexpr auto kInfo = &CommandLine::info;
+constexpr auto kRepair = &CommandLine::repair;
 constexpr CommandSet kSplitOnly = commandsOf(CommandKind::Split);
 constexpr CommandSet kJoinOnly = commandsOf(CommandKind::Join);
 constexpr CommandSet kVerifyOnly = commandsOf(CommandKind::Verify);
@@ -107,6 +118,7 @@ const std::vector<OptionRule> kOptions = {
     {"dest", 'd', true, kSplitOnly, setText<kSplit, &SplitArguments::destination>},
     {"name", 'n', true, kSplitOnly, setText<kSplit, &SplitArguments::baseName>},
     {"delete-source", '\0', false, kSplitOnly, setFlag<kSplit, &SplitArguments::deleteSource, true>},
+    {"recovery", '\0', true, kSplitOnly, setRecoveryBlocks},
     {"quiet", 'q', false, kSplitOnly, setFlag<kSplit, &SplitArguments::quiet, true>},
     {"dest", 'd', true, kJoinOnly, setText<kJoin, &JoinArguments::destination>},
     {"check-crc", '\0', false, kJoinOnly, setCrcCheck<kJoin, true>},
@@ -114,11 +126,13 @@ const std::vector<OptionRule> kOptions = {
     {"delete-parts", '\0', false, kJoinOnly, setFlag<kJoin, &JoinArguments::deleteParts, true>},
     {"stdout", 'c', false, kJoinOnly, setFlag<kJoin, &JoinArguments::toStdout, true>},
     {"yes", 'y', false, kJoinOnly, setFlag<kJoin, &JoinArguments::assumeYes, true>},
+    {"repair", '\0', false, kJoinOnly, setFlag<kJoin, &JoinArguments::repair, true>},
     {"quiet", 'q', false, kJoinOnly, setFlag<kJoin, &JoinArguments::quiet, true>},
     {"check-crc", '\0', false, kVerifyOnly, setCrcCheck<kVerify, true>},
     {"no-check-crc", '\0', false, kVerifyOnly, setCrcCheck<kVerify, false>},
     {"quiet", 'q', false, kVerifyOnly, setFlag<kVerify, &VerifyArguments::quiet, true>},
     {"json", '\0', false, commandsOf(CommandKind::Info), setFlag<kInfo, &InfoArguments::json, true>},
+    {"quiet", 'q', false, commandsOf(CommandKind::Repair), setFlag<kRepair, &RepairArguments::quiet, true>},
 };
 
 const std::vector<CommandRule> kCommands = {
@@ -126,6 +140,7 @@ const std::vector<CommandRule> kCommands = {
     {"join", CommandKind::Join, setText<kJoin, &JoinArguments::part0>},
     {"info", CommandKind::Info, setText<kInfo, &InfoArguments::part0>},
     {"verify", CommandKind::Verify, setText<kVerify, &VerifyArguments::part0>},
+    {"repair", CommandKind::Repair, setText<kRepair, &RepairArguments::part0>},
 };
 
 // getopt_long's code for a long option: past every char, so it never looks like a short one.
@@ -281,13 +296,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string usageLines() {
     return "Uso: zelvo-cli split ARCHIVO [-s TAMAÑO | --parts N | -m TAMAÑO] [-d CARPETA]\n"
-           "                     [-n BASE] [--no-crc] [--delete-source] [-q]\n"
+           "                     [-n BASE] [--no-crc] [--recovery N] [--delete-source] [-q]\n"
            "     zelvo-cli split - -n BASE [-s TAMAÑO | -m TAMAÑO] [-d CARPETA] [--no-crc] [-q]\n"
            "     zelvo-cli join PARTE.0 [-d CARPETA] [--no-check-crc] [--delete-parts]\n"
-           "                    [-y] [-q]\n"
-           "     zelvo-cli join PARTE.0 -c [--no-check-crc] [-q]\n"
+           "                    [--repair] [-y] [-q]\n"
+           "     zelvo-cli join PARTE.0 -c [--no-check-crc] [--repair] [-q]\n"
            "     zelvo-cli info PARTE.0 [--json]\n"
            "     zelvo-cli verify PARTE.0 [--no-check-crc] [-q]\n"
+           "     zelvo-cli repair PARTE.0 [-q]\n"
            "     zelvo-cli --help | --version\n";
 }
 
@@ -324,6 +340,10 @@ std::string helpText() {
            "  -d, --dest CARPETA     carpeta de las partes (por omisión, la del archivo)\n"
            "  -n, --name BASE        nombre base de las partes (por omisión, el del\n"
            "                         archivo)\n"
+           "  --recovery N           escribe también datos de recuperación PAR2 (BASE.par2,\n"
+           "                         BASE.volXX+YY.par2) con los que se puede reconstruir\n"
+           "                         cualquier grupo de N partes perdidas o dañadas;\n"
+           "                         necesita el programa par2\n"
            "  --delete-source        borra ARCHIVO cuando el corte ha terminado bien\n"
            "  -q, --quiet            nada en la salida estándar y sin línea de progreso\n"
            "join    reconstruye el archivo original a partir de su parte 0.\n"
@@ -332,7 +352,10 @@ std::string helpText() {
            "  --no-check-crc         no comprueba el CRC-32 guardado en la parte 0\n"
            "  --check-crc            lo comprueba (así es por omisión) y avisa si el\n"
            "                         juego se cortó sin él\n"
-           "  --delete-parts         borra las partes cuando la unión ha terminado bien\n"
+           "  --delete-parts         borra las partes (y sus datos de recuperación) cuando\n"
+           "                         la unión ha terminado bien\n"
+           "  --repair               antes de unir, reconstruye con los datos de\n"
+           "                         recuperación las partes que falten o estén dañadas\n"
            "  -c, --stdout           escribe el archivo original en la salida estándar\n"
            "                         (zelvo-cli join copia.tar.0 -c | tar x). El CRC-32\n"
            "                         se comprueba al salir los bytes; si no coincide, se\n"
@@ -341,14 +364,22 @@ std::string helpText() {
            "                         -d ni --delete-parts, ni una terminal como salida.\n"
            "  -y, --yes              sobre-escribe sin preguntar un archivo que ya existe\n"
            "  -q, --quiet            nada en la salida estándar y sin línea de progreso\n"
-           "info    muestra la cabecera de la parte 0 y las partes presentes; no escribe\n"
-           "        nada. status: complete, missing-part, wrong-length, not-a-file,\n"
+           "info    muestra la cabecera de la parte 0, las partes presentes y los datos de\n"
+           "        recuperación (cuántas partes pueden reconstruir); no escribe nada.\n"
+           "        status: complete, missing-part, wrong-length, not-a-file,\n"
            "        being-written o corrupt-header; sale con 0 solo con complete.\n"
            "  --json                 lo mismo como un objeto JSON, con los tamaños como\n"
            "                         números\n"
-           "verify  hace todas las comprobaciones de join sin escribir nada.\n"
+           "verify  hace todas las comprobaciones de join sin escribir nada. Con datos\n"
+           "        de recuperación, comprueba cada parte con ellos, nombra cada parte que\n"
+           "        falta o está dañada y dice si se puede reconstruir.\n"
            "  --no-check-crc, --check-crc, -q, --quiet\n"
            "                         como en join\n"
+           "repair  reconstruye en su sitio, con los datos de recuperación, las partes que\n"
+           "        faltan o están dañadas y comprueba el juego entero (tamaños y CRC-32).\n"
+           "        Si el daño es mayor de lo que pueden reconstruir, dice cuántas partes\n"
+           "        no tienen arreglo y no cambia nada.\n"
+           "  -q, --quiet            nada en la salida estándar y sin línea de progreso\n"
            "Para cualquier orden:\n"
            "  -h, --help             muestra esta ayuda\n"
            "  --version              muestra el nombre, la versión y la licencia del\n"

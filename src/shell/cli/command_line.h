@@ -8,7 +8,7 @@
 
 namespace zelvo::cli {
 
-enum class CommandKind { Help, Version, Split, Join, Info, Verify };
+enum class CommandKind { Help, Version, Split, Join, Info, Verify, Repair };
 
 // "1.38M", the window's preset size.
 inline constexpr std::int64_t kDefaultPartSize = 1447034;
@@ -25,6 +25,7 @@ struct SplitArguments {
     std::optional<std::string> baseName;
     bool deleteSource = false;
     bool quiet = false;
+    int recoveryBlocks = 0;  // --recovery N: recovery data that rebuild any N parts; 0 for none
 };
 
 struct JoinArguments {
@@ -37,12 +38,18 @@ struct JoinArguments {
     bool toStdout = false;  // --stdout: the original bytes go to standard output
     bool assumeYes = false;
     bool quiet = false;
+    bool repair = false;  // --repair: rebuild missing and damaged parts from the recovery files first
 };
 
 struct VerifyArguments {
     std::string part0;
     bool checkCrc = true;
     bool checkCrcAsked = false;  // as for JoinArguments
+    bool quiet = false;
+};
+
+struct RepairArguments {
+    std::string part0;
     bool quiet = false;
 };
 
@@ -57,6 +64,7 @@ struct CommandLine {
     JoinArguments join;
     VerifyArguments verify;
     InfoArguments info;
+    RepairArguments repair;
 };
 
 struct ParsedCommandLine {

@@ -13,12 +13,14 @@
 #include "engine/part_format.h"
 #include "engine/part_set.h"
 #include "engine/path_helpers.h"
+#include "engine/recovery_files.h"
 #include "engine/join.h"
 #include "engine/text_helpers.h"
 #include "engine/texts.h"
 #include "shell/cli/info_report.h"
 #include "shell/cli/interrupt_signal.h"
 #include "shell/cli/locale_names.h"
+#include "shell/cli/recovery_commands.h"
 #include "shell/cli/split_sizing.h"
 #include "shell/cli/stream_commands.h"
 #include "shell/cli/terminal_services.h"
@@ -157,6 +159,13 @@ int runSplit(const SplitArguments& request) {
         return reportFailure(request.file, shown);
     }
 
+    if (request.recoveryBlocks > 0) {
+        const std::string& folder = split.destinationFolder;
+        const std::string base = folder + (folder.ends_with('/') ? "" : "/") + split.baseName;
+        if (const std::optional<int> failed =
+                createRecoveryAfterSplit(services, request.file, base, outcome.partCount, request.recoveryBlocks))
+            return *failed;
+    }
     if (!request.quiet) printOut(texts::PartsWritten(outcome.partCount));
     if (outcome.crcNotRecordable) printErr(request.file, texts::kCrcNotRecordable);
     return request.deleteSource ? deleteSource(request.file, split.destinationFolder, outcome.source) : kExitSuccess;
@@ -187,10 +196,18 @@ int runJoin(const JoinArguments& request) {
     settings.assumeYes = request.assumeYes;
     TerminalServices services(std::move(settings));
 
+    if (request.repair)
+        if (const std::optional<int> failed =
+                repairBeforeJoin(services, withFolder(request.part0), request.part0, request.quiet))
+            return *failed;
     armInterruptHandler();
     const JoinOutcome outcome = JoinParts(services, {withFolder(request.part0)});
     services.endProgress();
-    if (!outcome.good()) return reportFailure(request.part0, outcome);
+    if (!outcome.good()) {
+        const int code = reportFailure(request.part0, outcome);
+        adviseRepair(services, withFolder(request.part0), request.part0, outcome, request.checkCrc);
+        return code;
+    }
     if (!request.quiet) printOut(std::string(texts::kJobDone) + "\n" + texts::kRebuilt);
     for (const FileError& kept : outcome.partsKept)
         printErr(kept.path, "No se pudo borrar la parte [" + kept.path + "]: " + SystemReason(kept.number) + "; quedo en su lugar.");
@@ -206,7 +223,8 @@ int runInfo(const InfoArguments& request) {
         printErr(part0, reason.empty() ? CheckPart0(withFolder(part0)) : reason);
         return kExitFailure;
     }
-    std::fputs((request.json ? infoJson(*report) : infoLines(*report)).c_str(), stdout);
+    const RecoveryFiles recovery = FindRecoveryFiles(PartSetBase(withFolder(part0)));
+    std::fputs((request.json ? infoJson(*report, recovery) : infoLines(*report, recovery)).c_str(), stdout);
     // Only a set a join would take as it stands is a success, so a script can test it.
     return report->status == SetProblem::none ? kExitSuccess : kExitFailure;
 }
@@ -222,6 +240,7 @@ int runVerify(const VerifyArguments& request) {
     settings.options[EngineOption::checkCrc] = request.checkCrc;
     settings.subject = part0;
     TerminalServices services(std::move(settings));
+    if (const std::optional<int> failed = verifyAgainstRecovery(services, withFolder(part0), part0)) return *failed;
     const Outcome outcome = VerifyPartSet(services, withFolder(part0));
     services.endProgress();
     if (!outcome.good()) return reportFailure(part0, outcome);

@@ -20,5 +20,6 @@ int runSplit(const SplitArguments& request);
 int runJoin(const JoinArguments& request);
 int runInfo(const InfoArguments& request);
 int runVerify(const VerifyArguments& request);
+// runRepair is in recovery_commands.h.
 
 }  // namespace zelvo::cli

@@ -52,7 +52,20 @@ Field crcField(const std::optional<PartHeader>& header) {
     return {"crc", hex, jsonString(hex)};
 }
 
-std::vector<Field> fields(const PartSetReport& report) {
+// recovery-files and rebuildable-parts, for a set that has recovery files.
+std::vector<Field> recoveryFields(const RecoveryFiles& recovery) {
+    if (recovery.empty()) return {};
+    std::string plain;
+    std::string json;
+    for (const std::string& path : recovery.paths) {
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        plain += (plain.empty() ? "" : ", ") + terminalField(name);
+        json += (json.empty() ? "" : ", ") + jsonString(name);
+    }
+    return {{"recovery-files", plain, "[" + json + "]"}, number("rebuildable-parts", recovery.rebuildableParts())};
+}
+
+std::vector<Field> fields(const PartSetReport& report, const RecoveryFiles& recovery) {
     const std::optional<PartHeader>& header = report.header;
     const auto ifHeader = [&header](auto read) -> std::optional<std::int64_t> {
         if (!header) return std::nullopt;
@@ -60,7 +73,7 @@ std::vector<Field> fields(const PartSetReport& report) {
     };
     const std::string message = report.problem.empty() ? "completo" : oneLine(report.problem);
     const std::string status(statusToken(report.status));
-    return {
+    std::vector<Field> all = {
         header ? Field{"name", terminalField(header->name), jsonString(header->name)} : Field{"name", {}, {}},
         number("size", ifHeader([](const PartHeader& h) { return h.size; })),
         number("part-size", ifHeader([](const PartHeader& h) { return h.partSize; })),
@@ -71,6 +84,8 @@ std::vector<Field> fields(const PartSetReport& report) {
         {"status", status, jsonString(status)},
         {"message", terminalField(message), jsonString(message)},
     };
+    for (Field& field : recoveryFields(recovery)) all.push_back(std::move(field));
+    return all;
 }
 
 }  // namespace
@@ -108,15 +123,15 @@ std::string_view statusToken(SetProblem problem) {
     return "corrupt-header";
 }
 
-std::string infoLines(const PartSetReport& report) {
+std::string infoLines(const PartSetReport& report, const RecoveryFiles& recovery) {
     std::string lines;
-    for (const Field& field : fields(report))
+    for (const Field& field : fields(report, recovery))
         if (field.plain) lines += std::string(field.key) + ": " + *field.plain + "\n";
     return lines;
 }
 
-std::string infoJson(const PartSetReport& report) {
-    const std::vector<Field> all = fields(report);
+std::string infoJson(const PartSetReport& report, const RecoveryFiles& recovery) {
+    const std::vector<Field> all = fields(report, recovery);
     std::string json = "{\n";
     for (std::size_t at = 0; at < all.size(); ++at)
         json += "  " + jsonString(all[at].key) + ": " + all[at].json.value_or("null") + (at + 1 < all.size() ? ",\n" : "\n");

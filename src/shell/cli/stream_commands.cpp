@@ -18,6 +18,7 @@
 #include "shell/cli/commands.h"
 #include "shell/cli/interrupt_signal.h"
 #include "shell/cli/locale_names.h"
+#include "shell/cli/recovery_commands.h"
 #include "shell/cli/split_sizing.h"
 #include "shell/cli/terminal_services.h"
 #include "shell/cli/terminal_text.h"
@@ -130,6 +131,13 @@ int runStreamSplit(const SplitArguments& request, const std::string& baseName) {
         const std::string advice = streamAdvice(outcome, deviceLength, partSize);
         return reportFailure(inputName, advice.empty() ? outcome.text : outcome.text + "\n" + advice);
     }
+    if (request.recoveryBlocks > 0) {
+        const std::string folder = request.destination.value_or(currentFolder());
+        const std::string base = folder + (folder.ends_with('/') ? "" : "/") + baseName;
+        if (const std::optional<int> failed =
+                createRecoveryAfterSplit(services, inputName, base, outcome.partCount, request.recoveryBlocks))
+            return *failed;
+    }
     if (!request.quiet) printOut(texts::PartsWritten(outcome.partCount));
     if (outcome.crcNotRecordable) printErr(inputName, texts::kCrcNotRecordable);
     return kExitSuccess;
@@ -148,11 +156,17 @@ int runJoinToOutput(const JoinArguments& request, const std::string& part0) {
     settings.options[EngineOption::checkCrc] = request.checkCrc;
     settings.noticeUncheckedSet = request.checkCrcAsked;
     TerminalServices services(std::move(settings));
+    if (request.repair)
+        if (const std::optional<int> failed = repairBeforeJoin(services, part0, request.part0, request.quiet))
+            return *failed;
     restoreBrokenPipeSignal();
     armInterruptHandler();
     const Outcome outcome = JoinToStream(services, part0, STDOUT_FILENO, kStandardOutputName);
     services.endProgress();
-    return outcome.good() ? kExitSuccess : reportFailure(request.part0, outcome.text);
+    if (outcome.good()) return kExitSuccess;
+    const int code = reportFailure(request.part0, outcome.text);
+    adviseRepair(services, part0, request.part0, outcome, request.checkCrc);
+    return code;
 }
 
 }  // namespace zelvo::cli

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace zelvo::test {
 namespace {
@@ -74,6 +75,10 @@ void ModalAnswerer::typeIntoFileDialog(QWidget* modal, const QString& path) {
     }
     name->setText(path);
     static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, reached through QDialog
+}
+
+ModalAnswerer& ModalAnswerer::pressEnter() {
+    return then([](QWidget* modal) { QTest::keyClick(modal->windowHandle(), Qt::Key_Return); });
 }
 
 ModalAnswerer& ModalAnswerer::cancel() {

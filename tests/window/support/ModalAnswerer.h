@@ -40,6 +40,9 @@ public:
     ModalAnswerer& pickFile(const QString& path);
     // Queues: cancel the next dialog or box (reject()).
     ModalAnswerer& cancel();
+    // Queues: press Enter in the next modal widget, as a user without a mouse answers a box (its
+    // default button).
+    ModalAnswerer& pressEnter();
 
     // What pickFile does, for answers of one's own that look at the dialog first.
     static void typeIntoFileDialog(QWidget* modal, const QString& path);

@@ -7,6 +7,7 @@
 
 #include "shell/cli/command_line.h"
 #include "shell/cli/commands.h"
+#include "shell/cli/recovery_commands.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ int runCommand(const zelvo::cli::CommandLine& command) {
         case CommandKind::Join: return zelvo::cli::runJoin(command.join);
         case CommandKind::Info: return zelvo::cli::runInfo(command.info);
         case CommandKind::Verify: return zelvo::cli::runVerify(command.verify);
+        case CommandKind::Repair: return zelvo::cli::runRepair(command.repair);
         case CommandKind::Version:
             std::fputs(zelvo::cli::versionText().c_str(), stdout);
             return zelvo::cli::kExitSuccess;
