@@ -32,40 +32,18 @@ trap 'rm -rf "$work"' EXIT
 results=$work/results
 : >"$results"
 
-# timed LABEL OUTPUT COMMAND...: removes the folder OUTPUT and makes it anew right before the
-# command runs (nothing when "-"), then records its wall time (ms) and peak memory (KiB).
-timed() {
-  local label=$1 output=$2; shift 2
-  sync
-  if [ "$output" != - ]; then rm -rf "$output"; mkdir -p "$output"; fi
-  local start end kib
-  start=$(date +%s%N)
-  if ! /usr/bin/time -v -o "$work/usage" "$@" >"$work/out" 2>"$work/err" </dev/null; then
-    echo "$label failed:" >&2; cat "$work/err" "$work/usage" >&2; exit 1
-  fi
-  end=$(date +%s%N)
-  kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/usage")
-  echo "$label $(((end - start) / 1000000)) $kib" >>"$results"
-  printf '  %-28s %7d ms %8s KiB\n' "$label" "$(((end - start) / 1000000))" "$kib"
-}
-
-median() {
-  awk -v l="$1" '$1 == l {print $2}' "$results" | sort -n |
-    awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
-}
-peak() { awk -v l="$1" '$1 == l && $3 > m {m = $3} END {print m}' "$results"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0) ? a / b : 0}'; }
+source "$(dirname "$0")/timing.sh"
 
 # round NAME PART_SIZE: every command once for one part size.
 round() {
   local name=$1 part_size=$2 s=$work/source.bin n
-  timed "$name-split" "$work/plain" "$cli" split "$s" -s "$part_size" -d "$work/plain" -q
+  timed "$name-split" "$work/plain/" "$cli" split "$s" -s "$part_size" -d "$work/plain" -q
   local parts=("$work"/plain/source.bin.[0-9]*)
   local block=$((($(stat -c %s "$work/plain/source.bin.0") + 3) / 4 * 4))
   for n in 1 2 5; do
-    timed "$name-split-recovery-$n" "$work/recovered" "$cli" split "$s" -s "$part_size" -d "$work/recovered" \
+    timed "$name-split-recovery-$n" "$work/recovered/" "$cli" split "$s" -s "$part_size" -d "$work/recovered" \
       --recovery "$n" -q
-    timed "$name-par2-create-$n" "$work/par2" par2 create -q -q -s"$block" -c"$n" -B "$work/plain" \
+    timed "$name-par2-create-$n" "$work/par2/" par2 create -q -q -s"$block" -c"$n" -B "$work/plain" \
       -a "$work/par2/source.bin.par2" -- "${parts[@]}"
   done
 }

@@ -27,31 +27,7 @@ trap 'rm -rf "$top"' EXIT
 work=$top
 results=$work/results
 
-# timed LABEL OUTPUT COMMAND...: flushes earlier writes, makes the folder OUTPUT anew (nothing
-# when "-"), then records the command's wall time (ms) and the peak memory (KiB) of its
-# pipeline's largest process.
-timed() {
-  local label=$1 output=$2; shift 2
-  sync
-  if [ "$output" != - ]; then rm -rf "$output"; mkdir -p "$output"; fi
-  local start end
-  start=$(date +%s%N)
-  if ! /usr/bin/time -v -o "$work/usage" "$@" >"$work/out" 2>"$work/err" </dev/null; then
-    echo "$label failed:" >&2; cat "$work/err" >&2; exit 1
-  fi
-  end=$(date +%s%N)
-  local kib
-  kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/usage")
-  echo "$label $(((end - start) / 1000000)) $kib" >>"$results"
-  printf '  %-22s %6d ms %8s KiB\n' "$label" "$(((end - start) / 1000000))" "$kib"
-}
-
-median() {
-  awk -v l="$1" '$1 == l {print $2}' "$results" | sort -n |
-    awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
-}
-peak() { awk -v l="$1" '$1 == l && $3 > m {m = $3} END {print m}' "$results"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+source "$(dirname "$0")/timing.sh"
 
 round() {
   local part_size=$1 s=$work/source.bin

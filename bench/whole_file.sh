@@ -46,33 +46,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# timed LABEL OUTPUT COMMAND...: flushes earlier writes, removes the command's previous OUTPUT
-# (a folder when it ends in "/", made anew empty; nothing when "-") right before it runs, so
-# every command reuses the pages its own last output freed, then records its wall time (ms) and
-# peak memory (KiB).
-timed() {
-  local label=$1 output=$2; shift 2
-  sync
-  if [[ $output == */ ]]; then rm -rf "$output"; mkdir -p "$output"; elif [ "$output" != - ]; then rm -f "$output"; fi
-  local start end
-  start=$(date +%s%N)
-  if ! /usr/bin/time -v -o "$work/usage" "$@" >"$work/out" 2>"$work/err" </dev/null; then
-    echo "$label failed:" >&2; cat "$work/err" "$work/usage" >&2; exit 1
-  fi
-  end=$(date +%s%N)
-  local kib
-  kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/usage")
-  echo "$label $(((end - start) / 1000000)) $kib" >>"$results"
-  printf '  %-24s %6d ms %8s KiB\n' "$label" "$(((end - start) / 1000000))" "$kib"
-}
-
-# median LABEL: median wall time in ms; peak LABEL: largest peak memory in KiB.
-median() {
-  awk -v l="$1" '$1 == l {print $2}' "$results" | sort -n |
-    awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
-}
-peak() { awk -v l="$1" '$1 == l && $3 > m {m = $3} END {print m}' "$results"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+source "$(dirname "$0")/timing.sh"
 
 # zelvo_commands PREFIX CLI PART_SIZE: zelvo-cli's commands of a round, with labels PREFIX*.
 zelvo_commands() {

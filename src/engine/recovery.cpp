@@ -15,6 +15,7 @@
 #include "engine/chunk_step.h"
 #include "engine/draw_progress.h"
 #include "engine/file_io.h"
+#include "engine/forwarding_services.h"
 #include "engine/part_format.h"
 #include "engine/part_set.h"
 #include "engine/path_helpers.h"
@@ -30,18 +31,6 @@ constexpr int kPar2AllCorrect = 0;
 constexpr int kPar2Repairable = 1;
 constexpr int kPar2NotRepairable = 2;
 constexpr std::size_t kCopyBufferLength = 512 * 1024;
-
-std::string folderOfBase(const std::string& base) {
-    const auto slash = base.find_last_of('/');
-    return slash == std::string::npos ? "./" : base.substr(0, slash + 1);
-}
-
-std::string nameOfBase(const std::string& base) {
-    const auto slash = base.find_last_of('/');
-    return slash == std::string::npos ? base : base.substr(slash + 1);
-}
-
-std::string nameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // folder as an absolute path ending in "/": par2 takes a folder of files (-B) only in that form,
 // and links must lead to the parts from anywhere.
@@ -289,7 +278,7 @@ FileResult copyBeside(const std::string& rebuilt, const std::string& finalPath, 
     OpenFile from;
     if (FileResult error = from.openRegularForReading(rebuilt)) return error;
     // A hidden name of this run's own, created exclusively.
-    copy = folderOfBase(finalPath) + ".zelvo-repair-" + std::to_string(::getpid()) + "-" + nameOf(finalPath);
+    copy = FolderOf(finalPath) + ".zelvo-repair-" + std::to_string(::getpid()) + "-" + FileNameOf(finalPath);
     OpenFile to;
     if (FileResult error = to.createExclusive(copy, mode)) return error;
     FileResult error = copyFile(from, to);
@@ -322,26 +311,10 @@ FileResult placeRebuiltPart(const std::string& rebuilt, const BadPart& part, mod
 }
 
 // The window services with the CRC-32 check on, for the check of a repaired set.
-class CrcCheckedServices : public WindowServices {
+class CrcCheckedServices : public ForwardingServices {
 public:
-    explicit CrcCheckedServices(WindowServices& services) : services_(services) {}
-    Answer showMessage(MessageKind kind, const std::string& text, BoxButtons buttons, BoxIcon icon,
-                       const std::string& title) override {
-        return services_.showMessage(kind, text, buttons, icon, title);
-    }
-    void drawProgressBox(std::int16_t percentage, ProgressBox box) override {
-        services_.drawProgressBox(percentage, box);
-    }
-    void copyProgress(std::uint64_t done, std::uint64_t total) override { services_.copyProgress(done, total); }
-    void handlePendingEvents() override { services_.handlePendingEvents(); }
-    void hideMainWindow() override { services_.hideMainWindow(); }
-    void showMainWindow() override { services_.showMainWindow(); }
-    void setBusyPointer(bool busy) override { services_.setBusyPointer(busy); }
-    std::string browseForFolder(const std::string& title) override { return services_.browseForFolder(title); }
-    bool option(EngineOption which) override { return which == EngineOption::checkCrc || services_.option(which); }
-
-private:
-    WindowServices& services_;
+    using ForwardingServices::ForwardingServices;
+    bool option(EngineOption which) override { return which == EngineOption::checkCrc || inner_.option(which); }
 };
 
 // What stands at each part's name, to see that the set did not change between par2's reading
@@ -373,14 +346,14 @@ std::vector<PartIdentity> partIdentities(const std::string& folder, const std::v
 // and only when no split is writing the set and every part is still what par2 read.
 Outcome moveRebuiltPartsIn(const WorkFolder& work, const std::string& base, const std::vector<std::string>& partNames,
                            const std::vector<PartIdentity>& checked, const std::vector<BadPart>& badParts) {
-    const std::string folder = folderOfBase(base);
+    const std::string folder = FolderOf(base);
     FolderLock lock;
     if (FileResult error = lock.lock(folder)) return Outcome::failed(error->text());
     if (PartSetBeingWritten(base) || partIdentities(folder, partNames) != checked)
         return Outcome::refused(texts::kSetChangedDuringRepair);
     const mode_t mode = partMode(folder, partNames);
     for (const BadPart& part : badParts)
-        if (FileResult error = placeRebuiltPart(work.path() + nameOf(part.path), part, mode))
+        if (FileResult error = placeRebuiltPart(work.path() + FileNameOf(part.path), part, mode))
             return Outcome::failed(error->text());
     if (FileResult flushed = FlushFolder(folder)) return Outcome::failed(flushed->text());
     return {};
@@ -396,8 +369,8 @@ RepairOutcome asRepairOutcome(Outcome outcome) {
 
 Outcome CreateRecovery(WindowServices& services, ProgressBox box, const std::string& base, int lastPart, int blocks) {
     cancelRequested = false;
-    const std::string folder = folderOfBase(base);
-    const std::string baseName = nameOfBase(base);
+    const std::string folder = FolderOf(base);
+    const std::string baseName = FileNameOf(base);
     // One block holds a whole part, so any `blocks` parts lost or damaged are `blocks` blocks.
     const std::int64_t blockSize = (largestPart(base, lastPart) + 3) / 4 * 4;
     WorkFolder work;
@@ -420,12 +393,12 @@ Outcome CreateRecovery(WindowServices& services, ProgressBox box, const std::str
 Outcome CheckAgainstRecovery(WindowServices& services, ProgressBox box, const std::string& base,
                              const RecoveryFiles& files, RecoveryCheck& check) {
     cancelRequested = false;
-    const std::string folder = folderOfBase(base);
+    const std::string folder = FolderOf(base);
     std::int64_t total = 0;
     for (const std::string& name : files.partNames) total += RegularFileLength(folder + name).value_or(0);
     Par2Output output(services, box, total);
     const ProgramRun run =
-        runPar2(services, {"verify", "-B", absoluteFolder(folder), "--", nameOf(files.paths.front())}, folder, output);
+        runPar2(services, {"verify", "-B", absoluteFolder(folder), "--", FileNameOf(files.paths.front())}, folder, output);
     const bool verdict =
         run.end == ProgramRun::End::exited &&
         (run.status == kPar2AllCorrect || run.status == kPar2Repairable || run.status == kPar2NotRepairable);
@@ -447,7 +420,7 @@ RepairOutcome RepairPartSet(WindowServices& services, ProgressBox box, const std
     cancelRequested = false;
     if (std::string error = CheckPart0Path(part0Path); !error.empty()) return asRepairOutcome(Outcome::refused(error));
     const std::string base = PartSetBase(part0Path);
-    const std::string folder = folderOfBase(base);
+    const std::string folder = FolderOf(base);
     const RecoveryFiles files = FindRecoveryFiles(base);
     if (files.empty()) return asRepairOutcome(Outcome::refused(texts::NoRecoveryFiles(part0Path)));
 
@@ -462,7 +435,7 @@ RepairOutcome RepairPartSet(WindowServices& services, ProgressBox box, const std
             return asRepairOutcome(prepared);
         Par2Output output(services, box, setBytes(base, static_cast<int>(files.partNames.size()) - 1));
         const ProgramRun run = runPar2(
-            services, {"repair", "-B", absoluteFolder(work.path()), "--", nameOf(files.paths.front())}, folder, output);
+            services, {"repair", "-B", absoluteFolder(work.path()), "--", FileNameOf(files.paths.front())}, folder, output);
         if (!run.succeeded()) return asRepairOutcome(par2Failure(run, output));
         Outcome moved = moveRebuiltPartsIn(work, base, files.partNames, identities, check.badParts);
         if (!moved.good()) return asRepairOutcome(moved);

@@ -10,6 +10,7 @@
 
 #include "engine/file_io.h"
 #include "engine/part_format.h"
+#include "engine/path_helpers.h"
 
 namespace zelvo {
 namespace {
@@ -72,16 +73,6 @@ std::uint64_t readPacket(OpenFile& file, std::int64_t offset, std::int64_t fileL
     return length;
 }
 
-std::string folderOfBase(const std::string& base) {
-    const auto slash = base.find_last_of('/');
-    return slash == std::string::npos ? "./" : base.substr(0, slash + 1);
-}
-
-std::string nameOfBase(const std::string& base) {
-    const auto slash = base.find_last_of('/');
-    return slash == std::string::npos ? base : base.substr(slash + 1);
-}
-
 bool describesOnlyPartsOf(const Par2File& par2, const std::string& baseName) {
     return std::all_of(par2.fileNames.begin(), par2.fileNames.end(),
                        [&](const std::string& name) { return IsPartNameOf(name, baseName); });
@@ -94,8 +85,8 @@ struct Candidate {
 
 // The PAR 2.0 files named after the set in its folder, in name order.
 std::vector<Candidate> par2FilesNamedAfter(const std::string& base) {
-    const std::string folder = folderOfBase(base);
-    const std::string prefix = nameOfBase(base) + ".";
+    const std::string folder = FolderOf(base);
+    const std::string prefix = FileNameOf(base) + ".";
     std::vector<std::string> names;
     std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
     if (!listing) return {};
@@ -143,7 +134,7 @@ int RecoveryFiles::rebuildableParts() const {
 }
 
 RecoveryFiles FindRecoveryFiles(const std::string& base) {
-    const std::string baseName = nameOfBase(base);
+    const std::string baseName = FileNameOf(base);
     const std::vector<Candidate> candidates = par2FilesNamedAfter(base);
     // One recovery set: that of the first file that describes this set's parts.
     const auto describing = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& candidate) {
@@ -168,7 +159,7 @@ RecoveryFiles FindRecoveryFiles(const std::string& base) {
 }
 
 std::vector<std::string> RecoveryFilesOfAnySet(const std::string& base) {
-    const std::string baseName = nameOfBase(base);
+    const std::string baseName = FileNameOf(base);
     std::vector<std::string> paths;
     std::set<std::string> setIds;
     const std::vector<Candidate> candidates = par2FilesNamedAfter(base);

@@ -7,6 +7,7 @@
 #include "engine/path_helpers.h"
 #include "engine/join.h"
 #include "engine/text_helpers.h"
+#include "engine/forwarding_services.h"
 #include "engine/texts.h"
 
 namespace zelvo {
@@ -16,33 +17,15 @@ namespace {
 // The window as a command-line run sees it: the window was never set up, so it stays hidden
 // (an engine's "show the window again" after a box must not bring up a bare window), and the
 // split panel's CRC box counts as unticked whatever it holds.
-class CommandLineServices : public WindowServices {
+class CommandLineServices : public ForwardingServices {
 public:
-    explicit CommandLineServices(WindowServices& window) : window_(window) {}
+    using ForwardingServices::ForwardingServices;
 
-    Answer showMessage(MessageKind kind, const std::string& text, BoxButtons buttons, BoxIcon icon,
-                          const std::string& title) override {
-        return window_.showMessage(kind, text, buttons, icon, title);
-    }
-    void drawProgressBox(std::int16_t percentage, ProgressBox box) override {
-        window_.drawProgressBox(percentage, box);
-    }
-    void copyProgress(std::uint64_t done, std::uint64_t total) override {
-        window_.copyProgress(done, total);
-    }
-    void handlePendingEvents() override { window_.handlePendingEvents(); }
     void hideMainWindow() override {}
     void showMainWindow() override {}
-    void setBusyPointer(bool busy) override { window_.setBusyPointer(busy); }
-    std::string browseForFolder(const std::string& title) override {
-        return window_.browseForFolder(title);
-    }
     bool option(EngineOption which) override {
-        return which == EngineOption::storeCrc ? false : window_.option(which);
+        return which == EngineOption::storeCrc ? false : inner_.option(which);
     }
-
-private:
-    WindowServices& window_;
 };
 
 // A path that names nothing has nothing to join or to offer: the box says so at once.
