@@ -31,6 +31,7 @@ JoinPanel::JoinPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
         makeLabel(Frame3, "Label(10)", "Borrar fuentes ", QRect(129, 51, 71, 13), kNavy, option);
     Label_9 =
         makeLabel(Frame3, "Label(9)", "Origen = Destino ", QRect(26, 51, 82, 13), kNavy, option);
+    fitToText(Label_9);
 
     lblPart0 = makeLabel(Frame3, "lblPart0", QString(), QRect(12, 3, 274, 15), kNavy);
 

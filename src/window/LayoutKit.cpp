@@ -1,5 +1,9 @@
 #include "window/LayoutKit.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QFontMetricsF>
 #include <QPalette>
 #include <QTimer>
 
@@ -25,6 +29,16 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (!toolTip.isEmpty()) label->setToolTip(toolTip);
     return label;
+}
+
+void fitToText(QLabel* label) {
+    // Trailing blanks need no room; the ink of a last letter may reach past its advance.
+    const QString text = label->text().trimmed();
+    const QFontMetricsF metrics(label->font(), label);
+    const qreal right =
+        std::max(metrics.horizontalAdvance(text), metrics.tightBoundingRect(text).right());
+    const int needed = static_cast<int>(std::ceil(right));
+    if (needed > label->width()) label->resize(needed, label->height());
 }
 
 QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QRect& place, bool checked) {

@@ -24,6 +24,10 @@ void paintBackground(QWidget* widget, const QColor& colour);
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place,
                   const QColor& textColour, const QString& toolTip = {});
 
+// Widens a label whose text is wider than its place, so the text shows whole whatever the
+// screen's scale and font; a label wide enough keeps its place.
+void fitToText(QLabel* label);
+
 // A check box without a caption of its own.
 QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QRect& place, bool checked);
 

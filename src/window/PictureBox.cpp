@@ -2,9 +2,34 @@
 
 #include <QPainter>
 #include <QResizeEvent>
-#include <qdrawutil.h>
 
 namespace zelvo {
+namespace {
+
+// One ring of the border: its left and top edges in one shade, its bottom and right edges in the
+// other. Filled, not stroked: a one-pixel line covers only half its row at a device pixel ratio
+// of 2, leaving the rest of the ring unpainted.
+void fillRing(QPainter& painter, const QRect& ring, const QColor& topLeft,
+              const QColor& bottomRight) {
+    const int x = ring.x();
+    const int y = ring.y();
+    const int w = ring.width();
+    const int h = ring.height();
+    painter.fillRect(QRect(x, y, 1, h - 1), topLeft);
+    painter.fillRect(QRect(x, y, w - 1, 1), topLeft);
+    painter.fillRect(QRect(x, y + h - 1, w, 1), bottomRight);
+    painter.fillRect(QRect(x + w - 1, y, 1, h), bottomRight);
+}
+
+// The 2-pixel sunken panel border in the palette's shades: dark over light outside, shadow over
+// midlight inside.
+void drawSunkenBorder(QPainter& painter, const QRect& rect, const QPalette& palette) {
+    fillRing(painter, rect, palette.dark().color(), palette.light().color());
+    fillRing(painter, rect.adjusted(1, 1, -1, -1), palette.shadow().color(),
+             palette.midlight().color());
+}
+
+}  // namespace
 
 PictureBox::PictureBox(const QColor& background, QWidget* parent)
     : QWidget(parent), background_(background) {
@@ -28,7 +53,7 @@ void PictureBox::clearSurface() { surface().fill(background_); }
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (sunken_) {
-        qDrawWinPanel(&painter, rect(), palette(), true);
+        drawSunkenBorder(painter, rect(), palette());
     }
     painter.drawImage(borderWidth(), borderWidth(), surface());
     // A dotted line inside the raised face, in the captions' white: drawn over the surface, never

@@ -35,6 +35,8 @@ SplitPanel::SplitPanel(FrmMain* owner) : QFrame(owner), frmMain(owner) {
     shapePanel(this, "Fra_cortar", QRect(0, 280, 311, 136));
     const QString option = " Opcion de Cortar ";
     Label_7 = makeLabel(this, "Label(7)", "Generar CRC", QRect(221, 62, 65, 13), kNavy, option);
+    // In Arial at 11 pixels the caption is a little wider than its place; it is shown whole.
+    fitToText(Label_7);
     Label_6 = makeLabel(this, "Label(6)", "Origen=Destino ", QRect(37, 62, 78, 13), kNavy, option);
     Label_4 = makeLabel(this, "Label(4)", "Borrar fuente ", QRect(136, 62, 64, 13), kNavy, option);
     Label_1 = makeLabel(this, "Label(1)", "Size:  ", QRect(25, 39, 31, 13), kNavy);

@@ -106,7 +106,8 @@ void LayoutTest::controlsSitWhereTheyBelong_data() {
     row("Label(1)", "Fra_cortar", {25, 39, 31, 13}, "Size:  ", "");
     row("Label(4)", "Fra_cortar", {136, 62, 64, 13}, "Borrar fuente ", " Opcion de Cortar ");
     row("Label(6)", "Fra_cortar", {37, 62, 78, 13}, "Origen=Destino ", " Opcion de Cortar ");
-    row("Label(7)", "Fra_cortar", {221, 62, 65, 13}, "Generar CRC", " Opcion de Cortar ");
+    // Label(7) and Label(9) are 65 and 82 wide, widened to their captions' ink in Arial's metrics.
+    row("Label(7)", "Fra_cortar", {221, 62, 68, 13}, "Generar CRC", " Opcion de Cortar ");
     // The join panel.
     row("Frame3", "Fra_pegar", {7, 10, 296, 116}, "", "");
     row("lblPart0", "Frame3", {12, 3, 274, 15}, "", "");
@@ -118,7 +119,7 @@ void LayoutTest::controlsSitWhereTheyBelong_data() {
     row("chkDelete(1)", "Frame3", {113, 51, 13, 13}, "", "");
     row("chkCrcJoin", "Frame3", {208, 51, 13, 13}, "", "");
     row("barra", "Frame3", {12, 20, 274, 17}, "", "");
-    row("Label(9)", "Frame3", {26, 51, 82, 13}, "Origen = Destino ", " Opcion de Pegar ");
+    row("Label(9)", "Frame3", {26, 51, 83, 13}, "Origen = Destino ", " Opcion de Pegar ");
     row("Label(10)", "Frame3", {129, 51, 71, 13}, "Borrar fuentes ", " Opcion de Pegar ");
     row("Label(3)", "Frame3", {224, 51, 65, 13}, "Check   CRC", " Opcion de Pegar ");
     // The destination panel.
