@@ -30,6 +30,13 @@ protected:
         fs::permissions(work.path(), fs::perms::all, fs::perm_options::replace);
         fs::permissions(logs.path(), fs::perms::all, fs::perm_options::replace);
         const std::string out = logs.file("nobody-out"), err = logs.file("nobody-err");
+        // The build folder may be closed to other users (a checkout in a private folder): the
+        // program is run from a copy where "nobody" may reach it.
+        const std::string program = logs.file("zelvo-cli");
+        fs::copy_file(ZELVO_CLI_PATH, program, fs::copy_options::overwrite_existing);
+        fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::replace);
         const pid_t child = ::fork();
         if (child == 0) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::chdir(work.path().c_str()) != 0) ::_exit(127);
@@ -41,10 +48,10 @@ protected:
             ::dup2(outFd, 1);
             ::dup2(errFd, 2);
             std::vector<std::string> copies = arguments;
-            std::vector<char*> argv{const_cast<char*>(ZELVO_CLI_PATH)};
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (std::string& argument : copies) argv.push_back(argument.data());
             argv.push_back(nullptr);
-            ::execv(ZELVO_CLI_PATH, argv.data());
+            ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }
         int status = 0;
