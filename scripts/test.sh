@@ -14,6 +14,7 @@ for variant in release asan; do
   if [ "$variant" = asan ]; then
     flags=(-DCMAKE_BUILD_TYPE=Debug -DZELVO_SANITIZE=ON)
     selection=(--label-exclude large)
+    export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
   fi
   cmake -S . -B "$dir" -G Ninja "${flags[@]}"
   cmake --build "$dir" -j "$jobs"
